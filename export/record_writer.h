@@ -1,0 +1,43 @@
+// The record writer: turns one measurement record (the text of an "R302"
+// reply) into a block of ZIV 2000 lines, a Kompatibel 330 line and a CSV
+// Typenkennung line. Pure, apart from the continuation requests that type-14
+// records make through `Requester`.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "export/scan.h"
+#include "fetch/fetch_state.h"
+
+namespace q470 {
+
+// Sends one command to the device and returns its reply ("" after a failure).
+using Requester = std::function<std::string(const std::string& command)>;
+
+// Working values of one fetch; start empty/zero at every fetch.
+struct WriterState {
+  std::string CurrentRecord;
+  std::string KompatibelLine;
+  std::string CsvLine;
+  std::string LastCustomer;
+  std::int32_t ZivBlockNo = 0;
+  std::string CustomerFields;
+  std::int32_t CustomerRecordNo = 0;
+  std::int32_t RecordType = 0;
+  std::int32_t RecordSubtype = 0;
+  std::string ZivDate;
+  std::int32_t ContinuationIndex = 0;
+  bool Accepted = false;
+};
+
+// The five header lines of the ZIV file; the last carries `today`.
+void AppendZivHeader(std::vector<std::string>& listZiv, const Date& today);
+
+// Writes `w.CurrentRecord`. The fetch has already appended the record's
+// "5300000" line to fetch.ListZiv; a rejected record withdraws it again.
+void WriteMeasurementRecord(FetchState& fetch, WriterState& w, const Requester& request);
+
+}  // namespace q470

@@ -1,0 +1,14 @@
+// The customer-number send: read the customer file, clear the device's
+// customers and measurements, write the customers one "W303" at a time.
+#pragma once
+
+#include <string>
+
+namespace q470 {
+
+class AppCore;
+
+// `itemIndex` is RG1's item: 1 = ZIV 2000 customer file, else plain lines.
+void SendCustomerNumbers(AppCore& app, const std::string& fileName, int itemIndex);
+
+}  // namespace q470

@@ -1,0 +1,54 @@
+// The seam through which the jobs reach the user: the status line, the busy
+// cursor, the three message boxes, and waiting for the port, the timer or the
+// user. The Qt window implements it, so does the CLI, and tests record it.
+#pragma once
+
+#include <string>
+
+#include "shell/exit_status.h"
+
+namespace q470 {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The status line `LabelStatus`.
+  virtual void SetStatus(const std::string& text) = 0;
+  // Hourglass while a job talks to the device.
+  virtual void SetBusyCursor(bool busy) = 0;
+  // "Bestätigung" box with "&Ja" and "&Nein"; true only on "&Ja".
+  virtual bool Confirm(const std::string& text) = 0;
+
+  // "Fehler" box. `why` is remembered (first one wins) for the exit status.
+  void ShowError(const std::string& text, ExitStatus why) {
+    Record(why);
+    ErrorBox(text);
+  }
+  // "Informationen" box. `why` is Ok for a box that reports no failure.
+  void ShowInfo(const std::string& text, ExitStatus why) {
+    Record(why);
+    InfoBox(text);
+  }
+
+  // Let the front end process what is pending, blocking until the port has
+  // input (`portFd` readable or hung up; -1 when there is no pollable port),
+  // the next 100 ms timer tick is due, or a user event arrives. Ticks are
+  // delivered from in here. Never spins.
+  virtual void ProcessMessages(int portFd) = 0;
+
+  ExitStatus Failure() const { return failure_; }
+  void ClearFailure() { failure_ = ExitStatus::Ok; }
+
+ protected:
+  virtual void ErrorBox(const std::string& text) = 0;
+  virtual void InfoBox(const std::string& text) = 0;
+
+ private:
+  void Record(ExitStatus why) {
+    if (failure_ == ExitStatus::Ok) failure_ = why;
+  }
+  ExitStatus failure_ = ExitStatus::Ok;
+};
+
+}  // namespace q470

@@ -1,0 +1,24 @@
+// Waiting for the device in a program without an event loop: blocks until
+// the port has input or the next 100 ms tick is due, and delivers the ticks.
+// Used by the CLI and by tests; the window waits in its own event loop.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace q470 {
+
+class TickWaiter {
+ public:
+  explicit TickWaiter(std::function<void()> onTick);
+
+  // Blocks until `portFd` is readable or hung up, or the next tick is due;
+  // delivers every tick that has come due. `portFd` -1: wait for the tick.
+  void Wait(int portFd);
+
+ private:
+  std::function<void()> onTick_;
+  std::chrono::steady_clock::time_point nextTick_;
+};
+
+}  // namespace q470
