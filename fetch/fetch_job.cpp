@@ -1,0 +1,7 @@
+#include "fetch/fetch_job.h"
+
+namespace q470 {
+
+void BtHolenClick(AppCore&, const std::string&, int) {}
+
+}  // namespace q470
