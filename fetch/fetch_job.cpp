@@ -1,7 +1,187 @@
 #include "fetch/fetch_job.h"
 
+#include <ctime>
+
+#include "device/link.h"
+#include "export/record_writer.h"
+#include "export/scan.h"
+#include "export/transfer_file.h"
+#include "shell/app_core.h"
+
 namespace q470 {
 
-void BtHolenClick(AppCore&, const std::string&, int) {}
+namespace {
+
+// The device has no record at this index (or refuses the request).
+bool IsRefusal(const std::string& reply) { return !reply.empty() && reply[0] == '\\'; }
+
+Date Today() {
+  const std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  if (local == nullptr) return Date{1970, 1, 1};
+  return Date{local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
+}
+
+// Why the reading part of a fetch ended.
+enum class ReadEnd { Complete, LinkFailed, ZividNotWritten };
+
+class Fetch {
+ public:
+  explicit Fetch(AppCore& app) : app_(app), link_(app.Link), host_(app.host), f_(app.Fetch) {}
+
+  // Everything between opening the link and closing it. Every early return
+  // goes through the closing steps in BtHolenClick.
+  ReadEnd ReadDevice() {
+    f_.ListKompatibel.clear();
+    f_.ListCsv.clear();
+    f_.ListZiv.clear();
+    f_.CustomersRead = 0;
+    host_.SetBusyCursor(true);
+    host_.SetStatus("Starten");
+    link_.PurgeInput();
+
+    if (!Request("R004")) return ReadEnd::LinkFailed;
+    f_.DeviceIdent = link_.Reply;
+    if (!Request("R002")) return ReadEnd::LinkFailed;
+    if (!WriteZivIdent()) return ReadEnd::ZividNotWritten;
+    if (!ReadFuels()) return ReadEnd::LinkFailed;
+    ReadCounts();
+    if (!ReadCustomers()) return ReadEnd::LinkFailed;
+    ReadMeasurements();
+    return link_.ErrorFlag ? ReadEnd::LinkFailed : ReadEnd::Complete;
+  }
+
+ private:
+  bool Request(const std::string& command) {
+    link_.SendRequest(command);
+    return !link_.ErrorFlag;
+  }
+
+  // The device's ZIV identification goes into ZIVID.txt beside the program.
+  // A failed "R212" is not tested here: the file then holds what arrived.
+  bool WriteZivIdent() {
+    zividPath_ = app_.ZividPath();
+    link_.SendRequest("R212");
+    const std::string line = link_.Reply.empty() ? "Nicht vorhanden    " : link_.Reply;
+    return SaveLines(zividPath_, {line});
+  }
+
+  bool ReadFuels() {
+    if (!Request("R402")) return false;
+    int position = 1;
+    std::int32_t n = TextToInt(NextField(link_.Reply, position));
+    if (n > kFuelTableSize) n = kFuelTableSize;
+    if (n < 0) n = 0;  // a negative count would make no sense of the table
+    f_.FuelCount = n;
+    for (std::int32_t i = 1; i <= n; ++i) {
+      host_.SetProgress("Brennstoffe " + RightAligned(i, 0), i, n);
+      if (!Request("R401" + ZeroPadded(i, 2))) return false;
+      int pos = 1;
+      NextField(link_.Reply, pos);
+      FuelEntry& fuel = f_.FuelTable[i];
+      fuel.Code = TextToInt(NextField(link_.Reply, pos));
+      fuel.Name = NextField(link_.Reply, pos).substr(0, 60);
+    }
+    return true;
+  }
+
+  // Unlock, then the counts; neither reply is tested (a failure shows at
+  // the next test of the error flag).
+  void ReadCounts() {
+    link_.SendRequest("J3688128997");
+    link_.SendRequest("R301");
+    f_.MeasurementCount = TextToInt(Positions(link_.Reply, 1, 5));
+    f_.CustomerCount = TextToInt(Positions(link_.Reply, 6, 5));
+    host_.SetStatus("Lesen");
+  }
+
+  // Reading stops at the table's end: the device may report more customers
+  // than the table holds, and no entry outside it is ever touched.
+  bool ReadCustomers() {
+    const std::int32_t count =
+        f_.CustomerCount < kCustomerTableSize ? f_.CustomerCount : kCustomerTableSize;
+    for (std::int32_t i = 0; i < count; ++i) {
+      host_.SetProgress("Kundennr " + RightAligned(i, 0), i, count);
+      if (!Request("R303" + ZeroPadded(i, 5))) return false;
+      if (IsRefusal(link_.Reply)) break;
+      CustomerEntry& customer = f_.CustomerTable[static_cast<std::size_t>(i)];
+      customer.Number = TrimBlanks(Positions(link_.Reply, 1, 16));
+      customer.SourceNo = TextToInt(Positions(link_.Reply, 17, 2));
+      f_.CustomersRead = i + 1;
+    }
+    return true;
+  }
+
+  void ReadMeasurements() {
+    WriterState w;
+    AppendZivHeader(f_.ListZiv, Today());
+    const Requester request = [this](const std::string& command) {
+      link_.SendRequest(command);
+      return link_.Reply;
+    };
+    for (std::int32_t i = 0; i < f_.MeasurementCount; ++i) {
+      ++w.ZivBlockNo;
+      f_.ListZiv.push_back("5300000" + RightAligned(w.ZivBlockNo, 0));
+      host_.SetProgress("Messdaten " + RightAligned(i, 0), i, f_.MeasurementCount);
+      link_.SendRequest("R302" + RightAligned(i, 5));
+      // Nothing of this fetch will be saved after a time-out, and every
+      // further request would send nothing: stop reading.
+      if (link_.ErrorFlag) return;
+      if (IsRefusal(link_.Reply)) {
+        // No record at this index: its block number line must not stay
+        // behind as an empty block at the end of the ZIV file.
+        f_.ListZiv.pop_back();
+        --w.ZivBlockNo;
+        return;
+      }
+      w.CurrentRecord = link_.Reply;
+      WriteMeasurementRecord(f_, w, request);
+      if (!w.KompatibelLine.empty()) f_.ListKompatibel.push_back(w.KompatibelLine);
+      if (!w.CsvLine.empty()) f_.ListCsv.push_back(w.CsvLine);
+    }
+  }
+
+ public:
+  const std::string& ZividPath() const { return zividPath_; }
+
+ private:
+  AppCore& app_;
+  DeviceLink& link_;
+  Host& host_;
+  FetchState& f_;
+  std::string zividPath_;
+};
+
+const std::vector<std::string>& ChosenList(const FetchState& f, int itemIndex) {
+  if (itemIndex == 0) return f.ListKompatibel;
+  if (itemIndex == 1) return f.ListZiv;
+  return f.ListCsv;
+}
+
+}  // namespace
+
+void BtHolenClick(AppCore& app, const std::string& fileName, int itemIndex) {
+  DeviceLink& link = app.Link;
+  Host& host = app.host;
+  link.OpenLink();
+  if (link.ErrorFlag) return;
+
+  Fetch fetch(app);
+  const ReadEnd end = fetch.ReadDevice();
+
+  const bool failed = link.ErrorFlag || end != ReadEnd::Complete;
+  host.SetStatus(failed ? "Fehler" : "Fertig");
+  host.SetBusyCursor(false);
+  link.CloseLink();
+
+  if (end == ReadEnd::ZividNotWritten) {
+    host.ShowError("Schreibfehler " + fetch.ZividPath(), ExitStatus::FileError);
+    return;
+  }
+  if (failed || !HasText(fileName)) return;
+  if (!SaveLines(fileName, ChosenList(app.Fetch, itemIndex))) {
+    host.ShowError("Schreibfehler " + fileName, ExitStatus::FileError);
+  }
+}
 
 }  // namespace q470
