@@ -1,0 +1,66 @@
+#include "send/customer_file.h"
+
+#include <cstdint>
+
+#include "export/scan.h"
+#include "shell/host.h"
+
+namespace q470 {
+
+namespace {
+
+constexpr std::int32_t kSourceNoCode = 5300000;
+constexpr std::int32_t kNumberCode = 5300001;
+constexpr std::int32_t kNameCode = 5300002;
+
+// The value of a ZIV line: everything after its 7-digit code.
+std::string ValueOf(const std::string& line) { return line.size() > 7 ? line.substr(7) : std::string(); }
+
+// Characters 8 and 9 without trailing blanks, a "0" in front when shorter
+// than 2: '7' -> '07', '' -> '0', ' 7' stays, '123' -> '12'.
+std::string SourceNoOf(const std::string& line) {
+  std::string sourceNo = TrimRightBlanks(Positions(line, 8, 2));
+  if (sourceNo.size() < 2) sourceNo.insert(0, "0");
+  return sourceNo;
+}
+
+}  // namespace
+
+bool ConvertZivCustomerFile(std::vector<std::string>& lines, bool commandLineJob, Host& host) {
+  bool result = true;
+  std::vector<std::string> customers;
+  // Not reset between customers: a customer without its own number or
+  // SourceNo line takes the one of the customer before it.
+  std::string name, number, sourceNo;
+  host.SetBusyCursor(true);
+
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    host.SetStatus("Bereite Liste auf " + std::to_string(i));
+    const std::int32_t code = TextToInt(Positions(line, 1, 7));
+    if (code == 0) {
+      // The end of the customer data. Unattended, a file that starts like
+      // this is most likely no ZIV file at all, so the send is abandoned.
+      if (commandLineJob) {
+        host.ShowInfo("Datei ist nicht nach ZIV 2000!?", ExitStatus::FileError);
+        result = false;
+      }
+      break;
+    }
+    if (code == kSourceNoCode) {
+      sourceNo = SourceNoOf(line);
+    } else if (code == kNumberCode) {
+      number = ValueOf(line);
+    } else if (code == kNameCode) {
+      name = ValueOf(line);
+      customers.push_back(FitWidth(name, 40) + FitWidth(number, 16) + FitWidth(sourceNo, 2));
+    }
+  }
+
+  if (result) lines = std::move(customers);
+  host.SetBusyCursor(false);
+  host.SetStatus("-");
+  return result;
+}
+
+}  // namespace q470

@@ -1,0 +1,168 @@
+// Opening and reading the customer file: what counts as missing, what as
+// unreadable, and that the bytes arrive as they are.
+#include "send/customer_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "send/customer_text.h"
+#include "temp_folder.h"
+
+namespace q470 {
+namespace {
+
+using Lines = std::vector<std::string>;
+using test::TempFolder;
+
+TEST(ReadCustomerFile, TakesTheBytesAsTheyAre) {
+  TempFolder folder;
+  const std::string path = folder.Write("kunden.txt", "M\xfcller\r\n\r\n  B\xe4r  \rC\n");
+  Lines lines{"stale"};
+  EXPECT_EQ(ReadCustomerFile(path, lines), CustomerFileRead::Ok);
+  EXPECT_EQ(lines, (Lines{"M\xfcller", "", "  B\xe4r  ", "C"}));
+}
+
+TEST(ReadCustomerFile, EmptyFileGivesNoLines) {
+  TempFolder folder;
+  Lines lines{"stale"};
+  EXPECT_EQ(ReadCustomerFile(folder.Write("leer.txt", ""), lines), CustomerFileRead::Ok);
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST(ReadCustomerFile, NamesThatFindNoFile) {
+  TempFolder folder;
+  const std::string plainFile = folder.Write("datei.txt", "A\r\n");
+  std::filesystem::create_symlink(folder.Path("weg.txt"), folder.Path("verwaist.txt"));
+  const struct {
+    const char* what;
+    std::string name;
+  } cases[] = {
+      {"empty name", ""},
+      {"no such file", folder.Path("fehlt.txt")},
+      {"no such folder", folder.Path("fehlt/kunden.txt")},
+      {"a file used as a folder", plainFile + "/kunden.txt"},
+      {"a link to nothing", folder.Path("verwaist.txt")},
+  };
+  for (const auto& c : cases) {
+    Lines lines{"kept"};
+    EXPECT_EQ(ReadCustomerFile(c.name, lines), CustomerFileRead::NotFound) << c.what;
+    EXPECT_EQ(lines, Lines{"kept"}) << c.what;
+  }
+}
+
+TEST(ReadCustomerFile, FolderIsUnreadable) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path("ordner"));
+  Lines lines{"kept"};
+  EXPECT_EQ(ReadCustomerFile(folder.Path("ordner"), lines), CustomerFileRead::ReadError);
+  EXPECT_EQ(lines, Lines{"kept"});
+}
+
+// A pipe has no end the program could wait for; it must neither hang the
+// job in open() nor be read.
+TEST(ReadCustomerFile, PipeIsUnreadableAndDoesNotHang) {
+  TempFolder folder;
+  const std::string path = folder.Path("pipe");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  Lines lines;
+  EXPECT_EQ(ReadCustomerFile(path, lines), CustomerFileRead::ReadError);
+}
+
+TEST(ReadCustomerFile, FileLockedByAnotherProgramIsUnreadable) {
+  TempFolder folder;
+  const std::string path = folder.Write("gesperrt.txt", "A\r\n");
+  // Another open of the file stands for the other program: flock locks
+  // belong to the open file, so this conflicts even within one process.
+  const int other = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  Lines lines{"kept"};
+  EXPECT_EQ(ReadCustomerFile(path, lines), CustomerFileRead::ReadError);
+  EXPECT_EQ(lines, Lines{"kept"});
+
+  ::flock(other, LOCK_UN);
+  EXPECT_EQ(ReadCustomerFile(path, lines), CustomerFileRead::Ok) << "readable again once released";
+  ::close(other);
+}
+
+TEST(ReadCustomerFile, FileOthersReadMeanwhileIsReadable) {
+  TempFolder folder;
+  const std::string path = folder.Write("geteilt.txt", "A\r\n");
+  const int other = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_SH), 0);
+  Lines lines;
+  EXPECT_EQ(ReadCustomerFile(path, lines), CustomerFileRead::Ok);
+  ::close(other);
+}
+
+// Root reads every file whatever its permissions say, so as root the read
+// runs in a child that has given up root first.
+TEST(ReadCustomerFile, FileWithoutReadPermissionIsUnreadable) {
+  TempFolder folder;
+  const std::string path = folder.Write("geheim.txt", "A\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  if (::geteuid() != 0) {
+    Lines lines;
+    EXPECT_EQ(ReadCustomerFile(path, lines), CustomerFileRead::ReadError);
+    return;
+  }
+  // The child may only call what is safe after fork in a threaded program:
+  // the read itself uses open, flock, read and memory.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(10);
+    Lines lines;
+    const CustomerFileRead read = ReadCustomerFile(path, lines);
+    ::_exit(read == CustomerFileRead::ReadError ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 10) << "could not give up root to test the permission";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a file without read permission was read";
+}
+
+TEST(ReadCustomerFile, LineOfAMillionCharacters) {
+  TempFolder folder;
+  const std::string line(1'000'000, 'x');
+  Lines lines;
+  EXPECT_EQ(ReadCustomerFile(folder.Write("lang.txt", line + "\r\nB"), lines), CustomerFileRead::Ok);
+  EXPECT_EQ(lines, (Lines{line, "B"}));
+}
+
+// Hundreds of megabytes would exhaust memory as a line list; the file is
+// refused as unreadable once it is over the limit, without reading it all.
+TEST(ReadCustomerFile, FileOverTheSizeLimitIsUnreadable) {
+  TempFolder folder;
+  const std::string path = folder.Path("riesig.txt");
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(1024 * 1024, 'x');
+    for (std::size_t written = 0; written <= kMaxCustomerTextBytes; written += block.size()) {
+      ASSERT_EQ(::write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+    }
+    // The rest of the 300 MB costs no disk: a hole reads as NUL bytes,
+    // which would end the text, but the limit is met before.
+    ASSERT_EQ(::ftruncate(fd, 300LL * 1024 * 1024), 0);
+    ::close(fd);
+  }
+  Lines lines{"kept"};
+  EXPECT_EQ(ReadCustomerFile(path, lines), CustomerFileRead::ReadError);
+  EXPECT_EQ(lines, Lines{"kept"});
+}
+
+}  // namespace
+}  // namespace q470
