@@ -8,6 +8,13 @@ namespace q470 {
 
 class AppCore;
 
+// What the window asks before a send started by the button: three lines
+// separated by a carriage return, the second ending in a blank.
+inline constexpr char kSendConfirmation[] =
+    "Kundennummern zum KT470 senden ?\r"
+    "ACHTUNG : KUNDENNUMMERN UND MESSDATEN im Gerät \r"
+    "werden vorher gelöscht !";
+
 // `itemIndex` is RG1's item: 1 = ZIV 2000 customer file, else plain lines.
 void SendCustomerNumbers(AppCore& app, const std::string& fileName, int itemIndex);
 
