@@ -1,0 +1,68 @@
+#include "export/ziv_block.h"
+
+#include "export/scan.h"
+#include "export/value_fields.h"
+
+namespace q470 {
+
+namespace {
+
+struct ZivValue {
+  const char* code;
+  ValueField field;
+};
+
+// Block A between the date line and the device line, in file order.
+constexpr ZivValue kBlockAValues[] = {
+    {"5356011", {19, 4, Scale::Tenths}},  {"5356012", {23, 4, Scale::Tenths}},
+    {"5356013", {59, 3, Scale::Whole}},   {"5356020", {27, 3, Scale::Tenths}},
+    {"5356021", {44, 3, Scale::Tenths}},  {"5356022", {30, 5, Scale::Whole}},
+    {"8000053", {71, 5, Scale::Whole}},   {"5356031", {62, 2, Scale::Tenths}},
+    {"5356032", {64, 2, Scale::Tenths}},  {"5356033", {66, 2, Scale::Tenths}},
+    {"5356034", {70, 1, Scale::Whole}},   {"5356050", {39, 5, Scale::Hundredths}},
+    {"5356060", {51, 4, Scale::Tenths}},
+};
+
+constexpr ZivValue kBlockBValues[] = {
+    {"5356020", {14, 3, Scale::Tenths}},
+    {"5356022", {17, 5, Scale::Whole}},
+    {"8000053", {22, 5, Scale::Whole}},
+};
+
+void AppendRunAndDate(FetchState& fetch, const WriterState& w) {
+  fetch.ListZiv.push_back("5356000" + RightAligned(w.CustomerRecordNo, 0));
+  fetch.ListZiv.push_back("5356004" + w.ZivDate);
+}
+
+}  // namespace
+
+void AppendZivHeader(std::vector<std::string>& listZiv, const Date& today) {
+  listZiv.push_back("00000002.02");
+  listZiv.push_back("0010000code Page 1252");
+  listZiv.push_back("0010001,");
+  listZiv.push_back("0010100JJJJ-MM-TT");
+  listZiv.push_back("0040000" + DateToText(today));
+}
+
+void AppendBlockA(FetchState& fetch, const WriterState& w, const RecordParts& record) {
+  fetch.ListZiv.push_back("5351130" + ChosenFuel(fetch, record.Body).Name);
+  AppendRunAndDate(fetch, w);
+  for (const ZivValue& v : kBlockAValues) AddZivValue(fetch.ListZiv, v.code, record.Body, v.field);
+  fetch.ListZiv.push_back("5356070" + fetch.DeviceIdent);
+}
+
+void AppendBlockB(FetchState& fetch, const WriterState& w, const RecordParts& record) {
+  AppendRunAndDate(fetch, w);
+  for (const ZivValue& v : kBlockBValues) AddZivValue(fetch.ListZiv, v.code, record.Body, v.field);
+  fetch.ListZiv.push_back("5356070" + fetch.DeviceIdent);
+}
+
+void AppendBlockC(FetchState& fetch, const WriterState& w) {
+  AppendRunAndDate(fetch, w);
+  // A type-6 record carries no value for this code; the receiving side
+  // expects the line, so it stands with a zero.
+  fetch.ListZiv.push_back("5356024" + FloatToText(0, 0, 1));
+  fetch.ListZiv.push_back("5356070" + fetch.DeviceIdent);
+}
+
+}  // namespace q470
