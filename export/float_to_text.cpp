@@ -2,6 +2,7 @@
 // decimal digits of the double, so 0.125 really rounds up to 0,13 and not
 // down as a binary-rounding printf may do.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -34,10 +35,10 @@ DecimalDigits ExactDigits(double magnitude) {
   }
   // m * 2^-k has exactly k decimal places.
   const int places = binaryExponent < 0 ? -binaryExponent : 0;
-  std::string text(1500, '\0');  // 309 integer digits + 1074 places at most
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+  std::array<char, 1500> buffer;  // 309 integer digits + 1074 places at most
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                     std::chars_format::fixed, places);
-  text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+  const std::string text(buffer.data(), result.ptr);
   const std::size_t point = text.find('.');
   if (point == std::string::npos) return {text, text.size()};
   return {text.substr(0, point) + text.substr(point + 1), point};
