@@ -92,6 +92,7 @@ struct TypeCase {
   std::string switchText;
   std::string expectedFile;
 };
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.switchText; }
 
 class EachFileType : public FetchEndToEnd, public ::testing::WithParamInterface<TypeCase> {};
 
@@ -136,6 +137,7 @@ TEST_F(FetchEndToEnd, ARefusedContinuationBlockDropsTheRecordWithoutAGap) {
   const auto log = sim_->Log();
   EXPECT_EQ(std::count(log.begin(), log.end(), "R305   39"), 0) << "no request after the refusal";
 
+  StartDevice({"--refuse", "R305:2"});  // the refusal counts per device session
   EXPECT_EQ(Cli({"/E2", Out("c.dat")}).exitStatus, 0);
   EXPECT_EQ(ReadFile(Out("c.dat")).find("14;"), std::string::npos);
 }
@@ -146,6 +148,7 @@ struct SilentCase {
   std::string command;
   bool zividWritten;
 };
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.command; }
 
 class SilentDevice : public FetchEndToEnd, public ::testing::WithParamInterface<SilentCase> {};
 

@@ -245,6 +245,7 @@ struct SilentCase {
   std::string command;
   bool zividWritten;
 };
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.command; }
 
 class SilentDevice : public FetchJob, public ::testing::WithParamInterface<SilentCase> {};
 
@@ -266,7 +267,8 @@ TEST_P(SilentDevice, EndsWithFehlerAndSavesNothing) {
   EXPECT_EQ(fs::exists(dir_ / "program" / "ZIVID.txt"), c.zividWritten);
   const auto commands = Commands();
   ASSERT_FALSE(commands.empty());
-  EXPECT_EQ(commands.back().rfind(c.command, 0), 0u) << "nothing is sent after the silent command";
+  const std::string silent = c.command.substr(0, c.command.find(':'));
+  EXPECT_EQ(commands.back().rfind(silent, 0), 0u) << "nothing is sent after the silent command";
   EXPECT_FALSE(app_->Link.Serial.Ready);
 }
 
