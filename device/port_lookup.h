@@ -17,6 +17,17 @@ struct PortLookup {
 PortLookup FindDevicePort(const std::string& vendorId, const std::string& productId,
                           const std::string& instance);
 
+// The same lookup under another sysfs root ("/sys" for FindDevicePort), so
+// tests can hand it a fake tree.
+PortLookup FindDevicePortIn(const std::string& sysfsRoot, const std::string& vendorId,
+                            const std::string& productId, const std::string& instance);
+
+// The port number shown for a device path (in "...Schnittstelle COM<n>"):
+// one more than the number a terminal's name ends in (/dev/ttyUSB0 is 1, as
+// TSerial::DeviceNameFor maps them; /dev/pts/3 is 4), at most 99; 1 for any
+// other name. Links are followed first.
+int PortNumberForDevicePath(const std::string& devicePath);
+
 // What every OpenLink asks: a device path given by the user (--port, or the
 // environment variable KT470_PORT) replaces the lookup.
 using PortFinder = std::function<PortLookup()>;

@@ -1,0 +1,137 @@
+#include "device/link.h"
+
+#include "device/byte_trace.h"
+#include "shell/host.h"
+
+namespace q470 {
+
+namespace {
+
+constexpr std::uint8_t kEndMark = 0x0D;
+constexpr int kReplyTicks = 10;
+
+}  // namespace
+
+DeviceLink::DeviceLink(Host& host, PortFinder findPort)
+    : host_(host), findPort_(std::move(findPort)) {}
+
+void DeviceLink::OpenLink() {
+  if (Serial.Ready) return;
+
+  lastLookup_ = findPort_ ? findPort_() : PortLookup{};
+  PortNumber = lastLookup_.Number;
+  if (PortNumber == 0) {
+    ErrorFlag = true;
+    host_.ShowError("KT470 USB Treiber nicht installiert !", ExitStatus::LinkFailed);
+    return;
+  }
+
+  Serial.Port = PortNumber;
+  Serial.DevicePath = lastLookup_.DevicePath;
+  Serial.Baud = LineSpeed;
+  Serial.NoErrorChar = true;
+  ErrorFlag = false;
+  const std::string device =
+      Serial.DevicePath.empty() ? TSerial::DeviceNameFor(Serial.Port) : Serial.DevicePath;
+  if (trace_ != nullptr) trace_->Note("open " + device);
+
+  Serial.Open();
+  if (Serial.Failed) {
+    ErrorFlag = true;
+    if (trace_ != nullptr) trace_->Note("cannot open " + device);
+    host_.ShowError("KT470 nicht gefunden", ExitStatus::LinkFailed);
+    return;
+  }
+  Serial.Configure();
+  if (Serial.Failed) {
+    // Release the port at once, or it would stay claimed until the program
+    // ends and every later job would fail with "KT470 nicht gefunden".
+    Serial.Close();
+    ErrorFlag = true;
+    if (trace_ != nullptr) trace_->Note("line settings refused by " + device);
+    host_.ShowError("Fehler beim Initialisieren der Schnittstelle COM" + std::to_string(PortNumber),
+                    ExitStatus::LinkFailed);
+    return;
+  }
+  Serial.SetDtr(true);
+  Serial.SetRts(true);
+}
+
+void DeviceLink::CloseLink() {
+  if (trace_ != nullptr && Serial.Ready) trace_->Note("close");
+  Serial.Close();
+}
+
+void DeviceLink::PurgeInput() {
+  if (ErrorFlag) return;
+  WaitTicks = 1;
+  while (WaitTicks > 0) {
+    host_.ProcessMessages(Serial.PollFd());
+    if (Serial.HasInput()) {
+      std::uint8_t dropped;
+      if (Serial.Read(&dropped, 1) == 1 && trace_ != nullptr) trace_->Received(dropped);
+    }
+    // A hung-up line would wake every wait at once: leave it to the next
+    // request to report.
+    if (Serial.LineLost()) break;
+  }
+  if (trace_ != nullptr) trace_->Flush();
+}
+
+void DeviceLink::SendRequest(const std::string& command) {
+  if (ErrorFlag) {
+    Reply.clear();
+    return;
+  }
+
+  // One byte per write, as the device has always been fed.
+  for (const char c : command) {
+    const auto b = static_cast<std::uint8_t>(c);
+    Serial.WriteByte(b);
+    if (trace_ != nullptr) trace_->Sent(b);
+  }
+  Serial.WriteByte(kEndMark);
+  if (trace_ != nullptr) trace_->Sent(kEndMark);
+
+  LastByte = 0;
+  Reply.clear();
+  WaitTicks = kReplyTicks;
+  for (;;) {
+    for (std::size_t waiting = Serial.BytesWaiting(); waiting > 0; --waiting) {
+      std::uint8_t b;
+      if (Serial.Read(&b, 1) != 1) break;
+      if (trace_ != nullptr) trace_->Received(b);
+      LastByte = b;
+      if (b == kEndMark) break;
+      Reply += static_cast<char>(b);
+    }
+    if (LastByte == kEndMark) break;
+    // An unplugged device will never answer: give up now instead of
+    // waiting out the time-out on a line that wakes every wait at once.
+    if (Serial.LineLost()) break;
+    host_.ProcessMessages(Serial.PollFd());
+    if (WaitTicks == 0) break;
+  }
+
+  if (LastByte != kEndMark) {
+    ErrorFlag = true;
+    if (trace_ != nullptr) trace_->Note(Serial.LineLost() ? "line lost (hang-up)" : "no answer");
+    host_.ShowInfo("Keine Antwort vom KT470", ExitStatus::NoAnswer);
+  } else if (trace_ != nullptr) {
+    trace_->Flush();
+  }
+}
+
+std::string NextField(const std::string& text, int& position) {
+  std::string field;
+  const int length = static_cast<int>(text.size());
+  if (position < 1) position = 1;
+  while (position <= length && text[position - 1] != ';') {
+    field += text[position - 1];
+    ++position;
+  }
+  ++position;
+  return field;
+}
+
+}  // namespace q470

@@ -1,0 +1,55 @@
+// Where OpenLink finds the device: a path the user gave (--port, or the
+// environment variable KT470_PORT) wins over the platform lookup.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "device/port_lookup.h"
+
+namespace q470 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kVendorId = "10C4";
+constexpr const char* kProductId = "830F";
+constexpr const char* kInstance = "0001";
+
+PortLookup GivenPath(const std::string& path) {
+  PortLookup lookup;
+  lookup.Number = PortNumberForDevicePath(path);
+  lookup.DevicePath = path;
+  return lookup;
+}
+
+}  // namespace
+
+int PortNumberForDevicePath(const std::string& devicePath) {
+  // A link such as /dev/kt470 (from the udev rule) names its terminal.
+  std::error_code ec;
+  const fs::path resolved = fs::canonical(devicePath, ec);
+  const fs::path node = ec ? fs::path(devicePath) : resolved;
+  const std::string name = node.filename().string();
+  const bool numberedNode =
+      name.rfind("tty", 0) == 0 || node.parent_path().filename() == "pts";
+  std::size_t start = name.size();
+  while (start > 0 && std::isdigit(static_cast<unsigned char>(name[start - 1]))) --start;
+  if (!numberedNode || start == name.size()) return 1;
+  if (name.size() - start > 2) return 99;  // /dev/ttyUSB123 and beyond
+  return std::min(std::stoi(name.substr(start)) + 1, 99);
+}
+
+PortFinder DefaultPortFinder(const std::string& overridePath) {
+  return [overridePath]() {
+    if (!overridePath.empty()) return GivenPath(overridePath);
+    // Read at every OpenLink: nothing about the port is cached between jobs.
+    const char* fromEnvironment = std::getenv("KT470_PORT");
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0') return GivenPath(fromEnvironment);
+    return FindDevicePort(kVendorId, kProductId, kInstance);
+  };
+}
+
+}  // namespace q470

@@ -1,0 +1,290 @@
+// TSerial on POSIX systems: a termios serial device.
+//
+// Port number n is the device node /dev/ttyUSB<n-1>, the name the kernel
+// gives the n-th USB serial adapter (COM1 is /dev/ttyUSB0). The port lookup
+// usually hands over the node it found in `DevicePath`, which then wins.
+//
+// The device control block is kept as its flags word (`DcbFlags`), built
+// exactly as on Windows, while the line itself is set through termios.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "device/serial.h"
+
+namespace q470 {
+
+namespace {
+
+// Bits of the device control block's flags word.
+constexpr std::uint32_t kBinary = 0x0001;
+constexpr std::uint32_t kParity = 0x0002;
+constexpr std::uint32_t kOutxCtsFlow = 0x0004;
+constexpr std::uint32_t kOutxDsrFlow = 0x0008;
+constexpr std::uint32_t kDtrControlEnable = 0x0010;
+constexpr std::uint32_t kDtrControlHandshake = 0x0020;
+constexpr std::uint32_t kDsrSensitivity = 0x0040;
+constexpr std::uint32_t kOutX = 0x0100;
+constexpr std::uint32_t kInX = 0x0200;
+constexpr std::uint32_t kErrorChar = 0x0400;
+constexpr std::uint32_t kRtsControlEnable = 0x1000;
+constexpr std::uint32_t kRtsControlHandshake = 0x2000;
+
+std::uint32_t BuildDcbFlags(const TSerial& s) {
+  std::uint32_t flags = kBinary;
+  if (s.Parity > 0) flags |= kParity;
+  if (s.Handshake == 2) flags |= kOutxCtsFlow | kRtsControlHandshake;
+  if (s.Handshake == 3) flags |= kOutxDsrFlow | kDtrControlHandshake | kDsrSensitivity;
+  if (s.Handshake == 1) flags |= kOutX | kInX;
+  if (!s.NoErrorChar) flags |= kErrorChar;
+  return flags;
+}
+
+bool SpeedFor(std::int32_t baud, speed_t& speed) {
+  static constexpr struct {
+    std::int32_t baud;
+    speed_t speed;
+  } kSpeeds[] = {{50, B50},         {75, B75},         {110, B110},       {134, B134},
+                 {150, B150},       {200, B200},       {300, B300},       {600, B600},
+                 {1200, B1200},     {1800, B1800},     {2400, B2400},     {4800, B4800},
+                 {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
+                 {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600}};
+  for (const auto& entry : kSpeeds) {
+    if (entry.baud == baud) {
+      speed = entry.speed;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CharSizeFor(std::int16_t dataBits, tcflag_t& size) {
+  switch (dataBits & 0xFF) {
+    case 5: size = CS5; return true;
+    case 6: size = CS6; return true;
+    case 7: size = CS7; return true;
+    case 8: size = CS8; return true;
+    default: return false;
+  }
+}
+
+// The termios form of the wanted line; false when it cannot be expressed.
+bool BuildTermios(const TSerial& s, termios& t) {
+  speed_t speed;
+  tcflag_t size;
+  if (!SpeedFor(s.Baud, speed) || !CharSizeFor(s.DataBits, size)) return false;
+  // There is no DTR/DSR flow control on Linux.
+  if (s.Handshake > 2) return false;
+
+  // Raw: no line editing, no echo, no signals, no character translated,
+  // replaced or dropped.
+  t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                 IXANY | INPCK | IGNPAR | IUCLC | IMAXBEL);
+  t.c_oflag &= ~OPOST;
+  t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  t.c_cflag |= size | CLOCAL | CREAD;
+  switch (s.Parity & 0xFF) {
+    case 0: break;
+    case 1: t.c_cflag |= PARENB | PARODD; break;
+    case 2: t.c_cflag |= PARENB; break;
+    case 3: t.c_cflag |= PARENB | PARODD | CMSPAR; break;
+    case 4: t.c_cflag |= PARENB | CMSPAR; break;
+    default: return false;
+  }
+  // A byte received with a parity error: unchanged when NoErrorChar is set,
+  // otherwise replaced (by NUL; termios knows no other replacement).
+  if ((s.Parity & 0xFF) != 0 && !s.NoErrorChar) t.c_iflag |= INPCK;
+  // One and a half stop bits do not exist here either; both mean "more than one".
+  if ((s.StopBits & 0xFF) != 0) t.c_cflag |= CSTOPB;
+  if (s.Handshake == 1) t.c_iflag |= IXON | IXOFF;
+  if (s.Handshake == 2) t.c_cflag |= CRTSCTS;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, speed);
+  cfsetospeed(&t, speed);
+  return true;
+}
+
+// tcsetattr succeeds when any part of the change took effect, so the line is
+// read back and compared on the settings that matter.
+bool TermiosTookEffect(int fd, const termios& wanted) {
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) return false;
+  constexpr tcflag_t kCflags = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CLOCAL | CREAD;
+  constexpr tcflag_t kIflags = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
+                               IXOFF | INPCK | IGNPAR;
+  constexpr tcflag_t kLflags = ECHO | ICANON | ISIG | IEXTEN;
+  return (now.c_cflag & kCflags) == (wanted.c_cflag & kCflags) &&
+         (now.c_iflag & kIflags) == (wanted.c_iflag & kIflags) &&
+         (now.c_lflag & kLflags) == (wanted.c_lflag & kLflags) &&
+         (now.c_oflag & OPOST) == (wanted.c_oflag & OPOST) &&
+         now.c_cc[VMIN] == wanted.c_cc[VMIN] && now.c_cc[VTIME] == wanted.c_cc[VTIME] &&
+         cfgetospeed(&now) == cfgetospeed(&wanted) && cfgetispeed(&now) == cfgetispeed(&wanted);
+}
+
+// Modem line ioctls fail on a pseudo-terminal (it has no modem lines); that
+// is no failure of the port.
+bool ModemLinesMissing(int error) { return error == ENOTTY || error == EINVAL; }
+
+// A hung-up terminal (device unplugged, or the other end of a
+// pseudo-terminal closed).
+bool IsHangUp(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+
+}  // namespace
+
+std::string TSerial::DeviceNameFor(std::int32_t port) {
+  return "/dev/ttyUSB" + std::to_string(port - 1);
+}
+
+int TSerial::PollFd() const { return Handle != 0 ? static_cast<int>(Handle) : -1; }
+
+void TSerial::Open() {
+  Failed = false;
+  if (Ready) {
+    Failed = true;
+    return;
+  }
+  if (openNotReady_) Close();  // never leak a port that refused its settings
+
+  const std::string name = DevicePath.empty() ? DeviceNameFor(Port) : DevicePath;
+  InQueueInUse = InQueueSize;
+  lineLost_ = false;
+
+  int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 && fd < 3) {
+    // Handle 0 means "none"; keep the port clear of the standard descriptors.
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+    fd = moved;
+  }
+  // Exclusive use: the lock keeps out other programs and a second open of our
+  // own (root ignores TIOCEXCL, the lock it cannot ignore).
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    Handle = 0;
+    Failed = true;
+    return;
+  }
+  ::ioctl(fd, TIOCEXCL);  // not a terminal: Configure will refuse it
+  Handle = fd;
+  openNotReady_ = true;
+}
+
+void TSerial::Configure() {
+  DcbFlags = BuildDcbFlags(*this);
+  const int fd = PollFd();
+  termios wanted{};
+  Failed = fd < 0 || ::tcgetattr(fd, &wanted) != 0 || !BuildTermios(*this, wanted) ||
+           ::tcsetattr(fd, TCSANOW, &wanted) != 0 || !TermiosTookEffect(fd, wanted);
+  if (!Failed) {
+    Ready = true;
+    openNotReady_ = false;
+  }
+}
+
+namespace {
+
+bool SetModemLine(int fd, int line, bool on) {
+  if (::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line) == 0) return true;
+  return ModemLinesMissing(errno);
+}
+
+}  // namespace
+
+void TSerial::SetDtr(bool on) {
+  if (!Ready) return;
+  DcbFlags = on ? (DcbFlags | kDtrControlEnable) : (DcbFlags & ~kDtrControlEnable);
+  Failed = !SetModemLine(PollFd(), TIOCM_DTR, on);
+}
+
+void TSerial::SetRts(bool on) {
+  if (!Ready) return;
+  DcbFlags = on ? (DcbFlags | kRtsControlEnable) : (DcbFlags & ~kRtsControlEnable);
+  Failed = !SetModemLine(PollFd(), TIOCM_RTS, on);
+}
+
+void TSerial::Write(const void* buffer, std::size_t count) {
+  const int fd = PollFd();
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  Failed = fd < 0;
+  while (!Failed && count > 0) {
+    const ssize_t n = ::write(fd, bytes, count);
+    if (n > 0) {
+      bytes += n;
+      count -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      // Output queue full: block until it drains, for at most a second (the
+      // line has no flow control, so it drains at line speed).
+      pollfd pfd{fd, POLLOUT, 0};
+      Failed = ::poll(&pfd, 1, 1000) <= 0 || (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+    } else {
+      if (n < 0 && IsHangUp(errno)) lineLost_ = true;
+      Failed = true;
+    }
+  }
+}
+
+void TSerial::WriteByte(std::uint8_t b) { Write(&b, 1); }
+
+std::size_t TSerial::Read(void* buffer, std::size_t count) {
+  if (!Ready || count == 0) return 0;
+  ssize_t n;
+  do {
+    n = ::read(PollFd(), buffer, count);
+  } while (n < 0 && errno == EINTR);
+  if (n > 0) return static_cast<std::size_t>(n);
+  // A terminal with VMIN=1 reads 0 bytes only after a hang-up.
+  if (n == 0 || IsHangUp(errno)) lineLost_ = true;
+  return 0;
+}
+
+std::uint8_t TSerial::ReadByte() {
+  std::uint8_t b = 0;
+  Read(&b, 1);
+  return b;
+}
+
+std::size_t TSerial::BytesWaiting() {
+  if (!Ready) return 0;
+  const int fd = PollFd();
+  int waiting = 0;
+  if (::ioctl(fd, FIONREAD, &waiting) != 0) {
+    lineLost_ = true;
+    return 0;
+  }
+  if (waiting > 0) return static_cast<std::size_t>(waiting);
+  // Nothing queued: ask whether the line is still there, so that a waiter
+  // does not wake up for a hang-up over and over again.
+  pollfd pfd{fd, POLLIN, 0};
+  if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    lineLost_ = true;
+  }
+  return 0;
+}
+
+void TSerial::Close() {
+  // Also releases a port that refused its settings: it must not stay claimed.
+  if (!Ready && !openNotReady_) return;
+  const int fd = PollFd();
+  if (fd >= 0) {
+    ::ioctl(fd, TIOCNXCL);  // the terminal may outlive this descriptor
+    ::close(fd);
+  }
+  Handle = 0;
+  Ready = false;
+  openNotReady_ = false;
+}
+
+}  // namespace q470
