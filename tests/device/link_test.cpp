@@ -1,0 +1,298 @@
+// The request layer against kt470-sim on a pseudo-terminal: replies and
+// their end marks, the time-out and what follows it, a device that is
+// unplugged, and the ways opening the link fails.
+#include "device/link.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "device/byte_trace.h"
+#include "pty_pair.h"
+#include "support/recording_host.h"
+#include "support/sim_process.h"
+
+namespace q470 {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kIdent = "KT470 V2.10 SN 12345";
+
+class LinkOnSim : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("q470-link-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    host_.onTick = [this] {
+      if (link_) link_->Tick();
+    };
+  }
+  void TearDown() override {
+    link_.reset();
+    sim_.reset();
+    fs::remove_all(dir_);
+  }
+
+  // Starts the device and opens the link to it.
+  void Connect(std::vector<std::string> simArgs = {}, const std::string& memory = "") {
+    const fs::path file = dir_ / "memory.txt";
+    std::ofstream(file, std::ios::binary)
+        << (memory.empty() ? "R004 " + kIdent + "\nR212\nfuel 10;Erdgas E\n" : memory);
+    sim_ = std::make_unique<test::SimProcess>(file.string(), std::move(simArgs));
+    UsePort({1, sim_->DevicePath(), false});
+    link_->OpenLink();
+    ASSERT_FALSE(link_->ErrorFlag);
+    ASSERT_TRUE(link_->Serial.Ready);
+  }
+
+  void UsePort(PortLookup lookup) {
+    link_ = std::make_unique<DeviceLink>(host_, [this, lookup] {
+      ++lookups_;
+      return lookup;
+    });
+  }
+
+  // Sends and expects a reply without any box.
+  std::string Ask(const std::string& command) {
+    link_->SendRequest(command);
+    EXPECT_FALSE(link_->ErrorFlag) << command;
+    return link_->Reply;
+  }
+
+  bool NoAnswerBoxOnly() const {
+    return host_.boxes == std::vector<std::string>{"Informationen: Keine Antwort vom KT470"};
+  }
+
+  fs::path dir_;
+  test::RecordingHost host_;
+  std::unique_ptr<test::SimProcess> sim_;
+  std::unique_ptr<DeviceLink> link_;
+  int lookups_ = 0;
+};
+
+TEST_F(LinkOnSim, RepliesArriveWithoutTheirEndMark) {
+  Connect();
+  const struct {
+    const char* command;
+    std::string reply;
+  } cases[] = {
+      {"R004", kIdent},
+      {"R212", ""},                // the end mark alone: an empty reply, no failure
+      {"X999", "\\"},              // a refusal is a complete reply too
+      {"R40101", "01;10;Erdgas E"},
+  };
+  std::vector<std::string> sent;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Ask(c.command), c.reply) << c.command;
+    sent.push_back(c.command);
+  }
+  EXPECT_TRUE(host_.boxes.empty());
+  EXPECT_EQ(sim_->Log(), sent);
+}
+
+TEST_F(LinkOnSim, LineFeedAndNulBeforeTheEndMarkBelongToTheReply) {
+  Connect({"--stray", "R002:\n"}, "R004 A" + std::string(1, '\0') + "B\n");
+  EXPECT_EQ(Ask("R004"), std::string("A\0B", 3));
+  EXPECT_EQ(Ask("R002"), "\nOK");
+}
+
+TEST_F(LinkOnSim, LineFeedAfterTheEndMarkStartsTheNextReplyUnlessPurged) {
+  Connect({"--crlf"});
+  EXPECT_EQ(Ask("R004"), kIdent);
+  EXPECT_EQ(Ask("R002"), "\nOK");
+  link_->PurgeInput();
+  EXPECT_EQ(Ask("R002"), "OK");
+  EXPECT_TRUE(host_.boxes.empty());
+}
+
+TEST_F(LinkOnSim, PacedReplyAfterDeviceLatencyIsCollectedWhole) {
+  Connect({"--pace", "--latency", "30"});
+  EXPECT_EQ(Ask("R004"), kIdent);
+}
+
+TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {
+  Connect({"--late", "R004:1200"});
+  link_->SendRequest("R004");
+  EXPECT_TRUE(link_->ErrorFlag);
+  EXPECT_EQ(link_->WaitTicks, 0);
+  EXPECT_EQ(link_->Reply, "");
+  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_EQ(host_.Failure(), ExitStatus::NoAnswer);
+
+  for (const char* command : {"R002", "R212"}) {
+    link_->Reply = "stale";
+    link_->SendRequest(command);
+    EXPECT_EQ(link_->Reply, "");
+    EXPECT_TRUE(link_->ErrorFlag);
+  }
+  link_->PurgeInput();
+  EXPECT_TRUE(NoAnswerBoxOnly());
+
+  // Once the late reply is on its way, the device has seen everything sent
+  // before it: nothing but the first request.
+  for (int tick = 0; tick < 40 && !link_->Serial.HasInput(); ++tick) {
+    host_.ProcessMessages(link_->Serial.PollFd());
+  }
+  EXPECT_TRUE(link_->Serial.HasInput());
+  EXPECT_EQ(sim_->Log(), std::vector<std::string>{"R004"});
+}
+
+TEST_F(LinkOnSim, NextJobOpensAgainAndClearsTheFlag) {
+  Connect({"--no-answer", "R004"});
+  link_->SendRequest("R004");
+  ASSERT_TRUE(link_->ErrorFlag);
+  link_->CloseLink();
+  EXPECT_FALSE(link_->Serial.Ready);
+
+  link_->OpenLink();
+  EXPECT_FALSE(link_->ErrorFlag);
+  EXPECT_EQ(Ask("R002"), "OK");
+  EXPECT_EQ(sim_->Log(), (std::vector<std::string>{"R004", "R002"}));
+  EXPECT_EQ(lookups_, 2);  // the port is looked up for every job
+}
+
+TEST_F(LinkOnSim, OpenLinkWhileReadyChangesNothing) {
+  Connect();
+  link_->ErrorFlag = true;
+  const auto handle = link_->Serial.Handle;
+  link_->OpenLink();
+  EXPECT_EQ(lookups_, 1);
+  EXPECT_TRUE(link_->ErrorFlag);
+  EXPECT_EQ(link_->Serial.Handle, handle);
+  EXPECT_TRUE(host_.boxes.empty());
+}
+
+// Unplugged in the middle of a reply: no waiting out the time-out, no
+// spinning on the dead line.
+TEST_F(LinkOnSim, HangUpInTheMiddleOfAReplyEndsTheWaitAtOnce) {
+  Connect({"--hangup-mid", "R004"});
+  link_->SendRequest("R004");
+  EXPECT_TRUE(link_->ErrorFlag);
+  EXPECT_GT(link_->WaitTicks, 0);
+  EXPECT_TRUE(link_->Serial.LineLost());
+  EXPECT_EQ(kIdent.compare(0, link_->Reply.size(), link_->Reply), 0) << link_->Reply;
+  EXPECT_TRUE(NoAnswerBoxOnly());
+
+  link_->SendRequest("R002");
+  EXPECT_TRUE(NoAnswerBoxOnly());
+  link_->CloseLink();
+  EXPECT_FALSE(link_->Serial.Ready);
+}
+
+TEST_F(LinkOnSim, HangUpBetweenRequestsFailsTheNextOne) {
+  Connect({"--hangup-after", "1"});
+  EXPECT_EQ(Ask("R004"), kIdent);
+  link_->SendRequest("R002");
+  EXPECT_TRUE(link_->ErrorFlag);
+  EXPECT_GT(link_->WaitTicks, 0);
+  EXPECT_TRUE(NoAnswerBoxOnly());
+}
+
+TEST_F(LinkOnSim, UnpluggedBeforeTheJobStartsFailsItsFirstRequest) {
+  test::PtyPair pty;
+  UsePort({1, pty.SlavePath(), false});
+  link_->OpenLink();
+  ASSERT_FALSE(link_->ErrorFlag);
+  pty.HangUp();
+  link_->PurgeInput();  // returns on the dead line, leaving the report to the request
+  EXPECT_FALSE(link_->ErrorFlag);
+  link_->SendRequest("R004");
+  EXPECT_TRUE(link_->ErrorFlag);
+  EXPECT_GT(link_->WaitTicks, 0);
+  EXPECT_TRUE(NoAnswerBoxOnly());
+}
+
+TEST_F(LinkOnSim, TraceHoldsEveryByteBothWays) {
+  Connect({"--crlf"});
+  const fs::path file = dir_ / "trace.txt";
+  {
+    ByteTrace trace(file.string());
+    link_->SetTrace(&trace);
+    Ask("R004");
+    link_->SetTrace(nullptr);
+  }
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(" TX  52 30 30 34 0D "), std::string::npos) << text;
+  // Sixteen bytes a line; the LF after the end mark was not read, so it is
+  // not in the trace.
+  EXPECT_NE(text.find(" RX  4B 54 34 37 30 "), std::string::npos) << text;
+  EXPECT_NE(text.find("  KT470 V2.10 SN 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" RX  32 33 34 35 0D "), std::string::npos) << text;
+  EXPECT_EQ(text.find(" 0A "), std::string::npos) << text;
+}
+
+class OpenLinkFailure : public LinkOnSim {
+ protected:
+  void ExpectFailedWith(const std::string& box) {
+    EXPECT_TRUE(link_->ErrorFlag);
+    EXPECT_FALSE(link_->Serial.Ready);
+    EXPECT_EQ(host_.boxes, std::vector<std::string>{"Fehler: " + box});
+    EXPECT_EQ(host_.Failure(), ExitStatus::LinkFailed);
+  }
+};
+
+TEST_F(OpenLinkFailure, AdapterNotRegistered) {
+  UsePort({0, "", false});
+  link_->OpenLink();
+  ExpectFailedWith("KT470 USB Treiber nicht installiert !");
+}
+
+TEST_F(OpenLinkFailure, PortNotThere) {
+  UsePort({3, (dir_ / "no-such-tty").string(), false});
+  link_->OpenLink();
+  ExpectFailedWith("KT470 nicht gefunden");
+}
+
+TEST_F(OpenLinkFailure, PortInUseByAnotherProgram) {
+  test::PtyPair pty;
+  TSerial other;
+  other.DevicePath = pty.SlavePath();
+  other.Open();
+  ASSERT_FALSE(other.Failed);
+  UsePort({1, pty.SlavePath(), false});
+  link_->OpenLink();
+  ExpectFailedWith("KT470 nicht gefunden");
+  other.Close();
+}
+
+TEST_F(OpenLinkFailure, SettingsRefusedAndThePortReleased) {
+  const fs::path notATerminal = dir_ / "not-a-tty";
+  std::ofstream(notATerminal) << "x";
+  UsePort({7, notATerminal.string(), false});
+  link_->OpenLink();
+  ExpectFailedWith("Fehler beim Initialisieren der Schnittstelle COM7");
+
+  TSerial next;  // nobody holds it any more
+  next.DevicePath = notATerminal.string();
+  next.Open();
+  EXPECT_FALSE(next.Failed);
+  next.Close();
+}
+
+TEST(NextField, TakesSemicolonSeparatedFieldsFromAPosition) {
+  const struct {
+    std::string text;
+    int from;
+    std::string field;
+    int next;
+  } cases[] = {
+      {"A;BC;;D", 1, "A", 3}, {"A;BC;;D", 3, "BC", 6}, {"A;BC;;D", 6, "", 7},
+      {"A;BC;;D", 7, "D", 9}, {"A;BC;;D", 9, "", 10},  {"A;BC;;D", 10, "", 11},
+      {"", 1, "", 2},         {"X", 1, "X", 3},
+  };
+  for (const auto& c : cases) {
+    int position = c.from;
+    EXPECT_EQ(NextField(c.text, position), c.field) << c.text << " from " << c.from;
+    EXPECT_EQ(position, c.next) << c.text << " from " << c.from;
+  }
+}
+
+}  // namespace
+}  // namespace q470

@@ -1,0 +1,176 @@
+// Finding the adapter's terminal in fake sysfs trees, and the path a user
+// gives winning over the lookup.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "device/port_lookup.h"
+
+namespace q470 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A sysfs tree with just what the lookup reads: USB devices with their ids,
+// their interfaces, and the terminals linked from class/tty.
+class FakeSysfs {
+ public:
+  FakeSysfs() : root_(fs::temp_directory_path() / ("q470-sysfs-" + std::to_string(::getpid()) +
+                                                   "-" + std::to_string(counter_++))) {
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "class" / "tty");
+    fs::create_directories(root_ / "bus" / "usb" / "devices");
+    // A virtual console: a terminal without a device.
+    fs::create_directories(root_ / "devices" / "virtual" / "tty" / "tty0");
+    fs::create_directory_symlink("../../devices/virtual/tty/tty0", root_ / "class" / "tty" / "tty0");
+  }
+  ~FakeSysfs() { fs::remove_all(root_); }
+
+  std::string Root() const { return root_.string(); }
+
+  // A USB device as the kernel lists it (ids in lower case, serial as set).
+  void AddUsbDevice(const std::string& name, const std::string& vendor,
+                    const std::string& product, const std::string& serial) {
+    const fs::path dir = UsbPath(name);
+    fs::create_directories(dir / (name + ":1.0"));
+    std::ofstream(dir / "idVendor") << vendor << "\n";
+    std::ofstream(dir / "idProduct") << product << "\n";
+    std::ofstream(dir / "serial") << serial << "\n";
+    fs::create_directory_symlink("../../../devices/pci0000:00/usb1/" + name,
+                                 root_ / "bus" / "usb" / "devices" / name);
+  }
+
+  // A terminal made by a USB serial driver (cp210x: the terminal's device is
+  // the driver's port below the interface).
+  void AddUsbSerialTty(const std::string& usbName, const std::string& tty) {
+    const fs::path port = UsbPath(usbName) / (usbName + ":1.0") / tty;
+    fs::create_directories(port / "tty" / tty);
+    fs::create_directory_symlink("../../../" + tty, port / "tty" / tty / "device");
+    fs::create_directory_symlink(fs::relative(port / "tty" / tty, root_ / "class" / "tty"),
+                                 root_ / "class" / "tty" / tty);
+  }
+
+  // A terminal made by cdc-acm: its device is the interface itself.
+  void AddAcmTty(const std::string& usbName, const std::string& tty) {
+    const fs::path iface = UsbPath(usbName) / (usbName + ":1.0");
+    fs::create_directories(iface / "tty" / tty);
+    fs::create_directory_symlink("../../../" + usbName + ":1.0", iface / "tty" / tty / "device");
+    fs::create_directory_symlink(fs::relative(iface / "tty" / tty, root_ / "class" / "tty"),
+                                 root_ / "class" / "tty" / tty);
+  }
+
+ private:
+  fs::path UsbPath(const std::string& name) const {
+    return root_ / "devices" / "pci0000:00" / "usb1" / name;
+  }
+  static inline int counter_ = 0;
+  fs::path root_;
+};
+
+PortLookup Lookup(const FakeSysfs& sysfs) {
+  return FindDevicePortIn(sysfs.Root(), "10C4", "830F", "0001");
+}
+
+TEST(PortLookupLinux, FindsTheAdaptersTerminal) {
+  FakeSysfs sysfs;
+  sysfs.AddUsbDevice("1-2", "10c4", "830f", "0001");
+  sysfs.AddUsbSerialTty("1-2", "ttyUSB3");
+  const PortLookup found = Lookup(sysfs);
+  EXPECT_EQ(found.Number, 4);
+  EXPECT_EQ(found.DevicePath, "/dev/ttyUSB3");
+  EXPECT_FALSE(found.AdapterWithoutTty);
+}
+
+TEST(PortLookupLinux, FindsATerminalWhoseDeviceIsTheInterface) {
+  FakeSysfs sysfs;
+  sysfs.AddUsbDevice("3-1", "10c4", "830f", "0001");
+  sysfs.AddAcmTty("3-1", "ttyACM0");
+  const PortLookup found = Lookup(sysfs);
+  EXPECT_EQ(found.Number, 1);
+  EXPECT_EQ(found.DevicePath, "/dev/ttyACM0");
+}
+
+TEST(PortLookupLinux, AbsentAdapterGivesZero) {
+  FakeSysfs sysfs;
+  sysfs.AddUsbDevice("1-1", "10c4", "ea60", "0001");  // an ordinary CP2102
+  sysfs.AddUsbSerialTty("1-1", "ttyUSB0");
+  sysfs.AddUsbDevice("1-3", "10c4", "830f", "0002");  // another instance
+  sysfs.AddUsbSerialTty("1-3", "ttyUSB1");
+  const PortLookup found = Lookup(sysfs);
+  EXPECT_EQ(found.Number, 0);
+  EXPECT_EQ(found.DevicePath, "");
+  EXPECT_FALSE(found.AdapterWithoutTty);
+}
+
+TEST(PortLookupLinux, AdapterWithoutDriverIsToldApart) {
+  FakeSysfs sysfs;
+  sysfs.AddUsbDevice("1-4", "10c4", "830f", "0001");
+  const PortLookup found = Lookup(sysfs);
+  EXPECT_EQ(found.Number, 0);
+  EXPECT_TRUE(found.AdapterWithoutTty);
+}
+
+TEST(PortLookupLinux, TwoAdaptersChooseOursThenTheLowestNumber) {
+  FakeSysfs foreignFirst;
+  foreignFirst.AddUsbDevice("1-1", "10c4", "ea60", "0001");
+  foreignFirst.AddUsbSerialTty("1-1", "ttyUSB0");
+  foreignFirst.AddUsbDevice("1-2", "10c4", "830f", "0001");
+  foreignFirst.AddUsbSerialTty("1-2", "ttyUSB1");
+  EXPECT_EQ(Lookup(foreignFirst).DevicePath, "/dev/ttyUSB1");
+
+  // Two of ours: by number, not by name (ttyUSB10 sorts before ttyUSB2).
+  FakeSysfs twoOfOurs;
+  twoOfOurs.AddUsbDevice("1-1", "10c4", "830f", "0001");
+  twoOfOurs.AddUsbSerialTty("1-1", "ttyUSB10");
+  twoOfOurs.AddUsbDevice("1-2", "10c4", "830f", "0001");
+  twoOfOurs.AddUsbSerialTty("1-2", "ttyUSB2");
+  const PortLookup found = Lookup(twoOfOurs);
+  EXPECT_EQ(found.DevicePath, "/dev/ttyUSB2");
+  EXPECT_EQ(found.Number, 3);
+}
+
+TEST(PortLookupLinux, MissingSysfsGivesZero) {
+  const PortLookup found = FindDevicePortIn("/nonexistent-sysfs", "10C4", "830F", "0001");
+  EXPECT_EQ(found.Number, 0);
+  EXPECT_FALSE(found.AdapterWithoutTty);
+}
+
+TEST(PortNumber, IsOneMoreThanTheNodesNumberWithinOneToNinetyNine) {
+  const struct {
+    const char* path;
+    int number;
+  } cases[] = {
+      {"/dev/ttyUSB0", 1}, {"/dev/ttyUSB11", 12}, {"/dev/ttyUSB98", 99}, {"/dev/ttyUSB99", 99},
+      {"/dev/ttyUSB150", 99}, {"/dev/ttyACM2", 3}, {"/dev/pts/3", 4}, {"/dev/kt470", 1},
+      {"/tmp/port5", 1}, {"", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PortNumberForDevicePath(c.path), c.number) << c.path;
+}
+
+class PortOverride : public ::testing::Test {
+ protected:
+  void TearDown() override { ::unsetenv("KT470_PORT"); }
+};
+
+TEST_F(PortOverride, GivenPathWinsOverTheEnvironment) {
+  ::setenv("KT470_PORT", "/dev/pts/7", 1);
+  const PortLookup given = DefaultPortFinder("/dev/ttyUSB4")();
+  EXPECT_EQ(given.DevicePath, "/dev/ttyUSB4");
+  EXPECT_EQ(given.Number, 5);
+}
+
+TEST_F(PortOverride, EnvironmentIsReadAtEveryLookup) {
+  const PortFinder finder = DefaultPortFinder("");
+  ::setenv("KT470_PORT", "/dev/pts/7", 1);
+  EXPECT_EQ(finder().DevicePath, "/dev/pts/7");
+  EXPECT_EQ(finder().Number, 8);
+  ::setenv("KT470_PORT", "/tmp/kt470", 1);
+  EXPECT_EQ(finder().DevicePath, "/tmp/kt470");
+  EXPECT_EQ(finder().Number, 1);
+}
+
+}  // namespace
+}  // namespace q470

@@ -1,0 +1,57 @@
+// A pseudo-terminal for tests that play the device themselves: the test
+// holds the master, the port under test opens the slave by its path.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace q470::test {
+
+class PtyPair {
+ public:
+  PtyPair() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
+      slavePath_ = ::ptsname(master_);
+    }
+  }
+  ~PtyPair() { HangUp(); }
+  PtyPair(const PtyPair&) = delete;
+  PtyPair& operator=(const PtyPair&) = delete;
+
+  const std::string& SlavePath() const { return slavePath_; }
+
+  void Send(const std::string& bytes) const {
+    [[maybe_unused]] const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+  }
+
+  // Reads what the port sent until `count` bytes have come or a second passed.
+  std::string Receive(std::size_t count) const {
+    std::string bytes;
+    while (bytes.size() < count) {
+      pollfd pfd{master_, POLLIN, 0};
+      if (::poll(&pfd, 1, 1000) <= 0) break;
+      char buffer[512];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+  }
+
+  // Closing the master end hangs the slave up, as pulling the cable does.
+  void HangUp() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  std::string slavePath_;
+};
+
+}  // namespace q470::test

@@ -1,0 +1,214 @@
+// TSerial on a pseudo-terminal: its flags and calling order, raw 8-bit
+// transfer, exclusive use, refused settings, and a hang-up.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "device/serial.h"
+#include "pty_pair.h"
+
+namespace q470 {
+namespace {
+
+class SerialOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(pty_.SlavePath().empty());
+    port_.DevicePath = pty_.SlavePath();
+  }
+  void OpenAndConfigure(TSerial& port) {
+    port.Open();
+    ASSERT_FALSE(port.Failed);
+    port.Configure();
+    ASSERT_FALSE(port.Failed);
+  }
+  // Everything the port has received, waiting up to a second for `count` bytes.
+  std::string ReceiveAll(std::size_t count) {
+    std::string bytes;
+    while (bytes.size() < count) {
+      pollfd pfd{port_.PollFd(), POLLIN, 0};
+      if (::poll(&pfd, 1, 1000) <= 0) break;
+      for (std::size_t n = port_.BytesWaiting(); n > 0; --n) {
+        std::uint8_t b;
+        if (port_.Read(&b, 1) != 1) break;
+        bytes += static_cast<char>(b);
+      }
+    }
+    return bytes;
+  }
+
+  test::PtyPair pty_;
+  TSerial port_;
+};
+
+TEST_F(SerialOnPty, ConfiguresNineHundredBaudRawWithDtrAndRtsOn) {
+  port_.Open();
+  EXPECT_FALSE(port_.Failed);
+  EXPECT_FALSE(port_.Ready);  // open is not ready yet
+  EXPECT_EQ(port_.InQueueInUse, 2048);
+  port_.Configure();
+  EXPECT_FALSE(port_.Failed);
+  EXPECT_TRUE(port_.Ready);
+  EXPECT_EQ(port_.DcbFlags, 0x0001u);
+
+  // A pseudo-terminal has no modem lines; that is no failure.
+  port_.SetDtr(true);
+  EXPECT_FALSE(port_.Failed);
+  port_.SetRts(true);
+  EXPECT_FALSE(port_.Failed);
+  EXPECT_EQ(port_.DcbFlags, 0x1011u);
+
+  termios line{};
+  ASSERT_EQ(::tcgetattr(port_.PollFd(), &line), 0);
+  EXPECT_EQ(cfgetospeed(&line), B9600);
+  EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+  EXPECT_EQ(line.c_iflag & (IXON | IXOFF), 0u);
+  EXPECT_EQ(line.c_lflag & ICANON, 0u);
+  EXPECT_EQ(line.c_cc[VMIN], 1);
+  EXPECT_EQ(line.c_cc[VTIME], 0);
+}
+
+TEST_F(SerialOnPty, PassesEveryByteValueUnchangedBothWays) {
+  OpenAndConfigure(port_);
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+
+  pty_.Send(all);
+  EXPECT_EQ(ReceiveAll(all.size()), all);  // no CR->LF, no XON/XOFF eaten, no ^C
+
+  for (char c : all) port_.WriteByte(static_cast<std::uint8_t>(c));
+  EXPECT_FALSE(port_.Failed);
+  EXPECT_EQ(pty_.Receive(all.size()), all);  // no LF->CR LF on the way out
+}
+
+TEST_F(SerialOnPty, NotReadyPortReadsNothingAndIgnoresModemLines) {
+  std::uint8_t buffer[4] = {7, 7, 7, 7};
+  EXPECT_EQ(port_.Read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(port_.ReadByte(), 0);
+  EXPECT_EQ(port_.BytesWaiting(), 0u);
+  EXPECT_FALSE(port_.HasInput());
+  EXPECT_EQ(port_.PollFd(), -1);
+
+  for (bool before : {false, true}) {
+    port_.Failed = before;
+    port_.SetDtr(true);
+    port_.SetRts(true);
+    EXPECT_EQ(port_.Failed, before);
+  }
+  EXPECT_EQ(port_.DcbFlags, 0u);
+
+  port_.Close();
+  port_.Close();
+  EXPECT_FALSE(port_.Ready);
+}
+
+TEST_F(SerialOnPty, OpenWhileReadyFailsAndChangesNothing) {
+  OpenAndConfigure(port_);
+  const auto handle = port_.Handle;
+  port_.Open();
+  EXPECT_TRUE(port_.Failed);
+  EXPECT_TRUE(port_.Ready);
+  EXPECT_EQ(port_.Handle, handle);
+  port_.Close();
+  EXPECT_FALSE(port_.Ready);
+  EXPECT_EQ(port_.Handle, 0);
+}
+
+TEST_F(SerialOnPty, SecondOpenFailsUntilTheFirstCloses) {
+  OpenAndConfigure(port_);
+  TSerial other;
+  other.DevicePath = pty_.SlavePath();
+  other.Open();
+  EXPECT_TRUE(other.Failed);
+  EXPECT_EQ(other.Handle, 0);
+
+  port_.Close();
+  other.Open();
+  EXPECT_FALSE(other.Failed);
+  other.Close();
+}
+
+TEST_F(SerialOnPty, HangUpIsSeenAsALostLineAndOpenForgetsIt) {
+  OpenAndConfigure(port_);
+  EXPECT_FALSE(port_.LineLost());
+  pty_.HangUp();
+  EXPECT_EQ(port_.BytesWaiting(), 0u);
+  EXPECT_TRUE(port_.LineLost());
+  port_.Close();
+
+  test::PtyPair fresh;
+  port_.DevicePath = fresh.SlavePath();
+  OpenAndConfigure(port_);
+  EXPECT_FALSE(port_.LineLost());
+  port_.Close();
+}
+
+TEST(Serial, PortNumberNamesAUsbSerialNode) {
+  EXPECT_EQ(TSerial::DeviceNameFor(1), "/dev/ttyUSB0");
+  EXPECT_EQ(TSerial::DeviceNameFor(12), "/dev/ttyUSB11");
+}
+
+TEST(Serial, OpenOfAMissingDeviceFailsWithoutHandle) {
+  TSerial port;
+  port.DevicePath = "/dev/kt470-not-there";
+  port.Open();
+  EXPECT_TRUE(port.Failed);
+  EXPECT_EQ(port.Handle, 0);
+  EXPECT_EQ(port.InQueueInUse, 2048);
+  EXPECT_FALSE(port.Ready);
+}
+
+TEST(Serial, RefusedSettingsLeaveThePortUnreadyAndCloseReleasesIt) {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("q470-not-a-tty-" + std::to_string(::getpid()));
+  std::ofstream(file) << "x";
+  TSerial port;
+  port.DevicePath = file.string();
+  port.Open();
+  ASSERT_FALSE(port.Failed);
+  port.Configure();
+  EXPECT_TRUE(port.Failed);
+  EXPECT_FALSE(port.Ready);
+
+  port.Close();
+  TSerial other;  // the lock is gone with the descriptor
+  other.DevicePath = file.string();
+  other.Open();
+  EXPECT_FALSE(other.Failed);
+  other.Close();
+  std::filesystem::remove(file);
+}
+
+// Settings a Linux serial line cannot take are refused, not silently changed.
+TEST(Serial, SettingsThePlatformCannotExpressAreRefused) {
+  struct Case {
+    const char* what;
+    void (*change)(TSerial&);
+  };
+  const Case cases[] = {
+      {"odd baud rate", [](TSerial& s) { s.Baud = 12345; }},
+      {"nine data bits", [](TSerial& s) { s.DataBits = 9; }},
+      {"DTR/DSR handshake", [](TSerial& s) { s.Handshake = 3; }},
+      {"unknown parity", [](TSerial& s) { s.Parity = 5; }},
+  };
+  for (const Case& c : cases) {
+    test::PtyPair pty;
+    TSerial port;
+    port.DevicePath = pty.SlavePath();
+    c.change(port);
+    port.Open();
+    ASSERT_FALSE(port.Failed) << c.what;
+    port.Configure();
+    EXPECT_TRUE(port.Failed) << c.what;
+    EXPECT_FALSE(port.Ready) << c.what;
+    port.Close();
+  }
+}
+
+}  // namespace
+}  // namespace q470
