@@ -8,13 +8,13 @@ namespace {
 
 constexpr std::size_t kBytesPerLine = 16;
 
+std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
+
 }  // namespace
 
-ByteTrace::ByteTrace(const std::string& fileName, Clock clock)
-    : file_(std::fopen(fileName.c_str(), "wb")), clock_(std::move(clock)) {
-  if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
+ByteTrace::ByteTrace(const std::string& fileName) : file_(std::fopen(fileName.c_str(), "wb")) {
   if (file_ != nullptr) {
-    std::fprintf(file_, "# KT470 byte trace, started %s\n", Timestamp(clock_()).c_str());
+    std::fprintf(file_, "# KT470 byte trace, started %s\n", Timestamp(Now()).c_str());
     std::fflush(file_);
   }
 }
@@ -32,7 +32,7 @@ void ByteTrace::Received(std::uint8_t b) { Add('R', b); }
 void ByteTrace::Note(const std::string& text) {
   if (file_ == nullptr) return;
   WritePending();
-  std::fprintf(file_, "%s --  %s\n", Timestamp(clock_()).c_str(), text.c_str());
+  std::fprintf(file_, "%s --  %s\n", Timestamp(Now()).c_str(), text.c_str());
   std::fflush(file_);
 }
 
@@ -47,7 +47,7 @@ void ByteTrace::Add(char direction, std::uint8_t b) {
   if (direction != direction_) WritePending();
   if (pending_.empty()) {
     direction_ = direction;
-    pendingSince_ = clock_();
+    pendingSince_ = Now();
   }
   pending_.push_back(b);
   if (b == 0x0D || pending_.size() == kBytesPerLine) WritePending();
@@ -70,7 +70,7 @@ void ByteTrace::WritePending() {
   direction_ = 0;
 }
 
-std::string ByteTrace::Timestamp(std::chrono::system_clock::time_point t) const {
+std::string ByteTrace::Timestamp(std::chrono::system_clock::time_point t) {
   using namespace std::chrono;
   const std::time_t seconds = system_clock::to_time_t(t);
   const auto millis = duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000;

@@ -2,8 +2,9 @@
 // and received, with the time and the direction, as hex and as text.
 //
 //   # KT470 byte trace, started 2024-03-07 14:30:12.345
-//   2024-03-07 14:30:12.401 TX  52 30 30 34 0D                                      R004.
-//   2024-03-07 14:30:12.452 RX  4B 54 34 37 30 20 56 32 2E 31 0D                    KT470 V2.1.
+//   2024-03-07 14:30:12.345 --  open /dev/ttyUSB0
+//   2024-03-07 14:30:12.445 TX  52 30 30 34 0D                                   R004.
+//   2024-03-07 14:30:12.452 RX  4B 54 34 37 30 20 56 32 2E 31 30 0D              KT470 V2.10.
 //   2024-03-07 14:30:13.460 --  no answer
 //
 // A line holds up to 16 bytes of one direction; it ends early at a carriage
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,10 +23,8 @@ namespace q470 {
 
 class ByteTrace {
  public:
-  using Clock = std::function<std::chrono::system_clock::time_point()>;
-
-  // Creates or replaces the file. `clock` is for tests.
-  explicit ByteTrace(const std::string& fileName, Clock clock = nullptr);
+  // Creates or replaces the file.
+  explicit ByteTrace(const std::string& fileName);
   ~ByteTrace();
   ByteTrace(const ByteTrace&) = delete;
   ByteTrace& operator=(const ByteTrace&) = delete;
@@ -44,10 +42,9 @@ class ByteTrace {
  private:
   void Add(char direction, std::uint8_t b);
   void WritePending();
-  std::string Timestamp(std::chrono::system_clock::time_point t) const;
+  static std::string Timestamp(std::chrono::system_clock::time_point t);
 
   std::FILE* file_ = nullptr;
-  Clock clock_;
   char direction_ = 0;  // of the pending bytes: 'T' or 'R'
   std::vector<std::uint8_t> pending_;
   std::chrono::system_clock::time_point pendingSince_;
