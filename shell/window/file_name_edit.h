@@ -1,0 +1,45 @@
+// A file-name field with a browse button inside its right end. The button
+// opens a file dialog with the field's title, filter and default extension,
+// starting at the name the field holds.
+#pragma once
+
+#include <memory>
+
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QFileDialog;
+
+namespace q470 {
+
+class TFilenameEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit TFilenameEdit(QWidget* parent = nullptr);
+
+  QString DialogTitle;
+  QString DefaultExt;
+  // Windows style: "Description|patterns|Description|patterns".
+  QString Filter;
+
+  QString FileName() const { return text(); }
+  void SetFileName(const QString& name) { setText(name); }
+
+  // The dialog the browse button shows, ready to run.
+  std::unique_ptr<QFileDialog> MakeBrowseDialog();
+  // Runs the dialog; a file chosen with OK replaces the text.
+  void Browse();
+  QAction* BrowseAction() const { return browse_; }
+
+ private:
+  QAction* browse_;
+};
+
+// "Transferdatei *.dat|*.dat|Alle Dateien *.*|*.*" as Qt name filters. The
+// descriptions stay as they are; "*.*" means every file, as on Windows.
+QStringList QtNameFilters(const QString& windowsFilter);
+
+}  // namespace q470

@@ -1,0 +1,187 @@
+#include "shell/window/formmain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "device/port_lookup.h"
+#include "shell/command_line.h"
+#include "shell/user_folders.h"
+#include "shell/version.h"
+#include "shell/window/file_name_edit.h"
+#include "shell/window/radio_group.h"
+
+namespace q470 {
+
+namespace {
+
+const QPoint kDesignedPosition(464, 227);
+// Three lines, the second ending in a blank.
+const char kSendWarning[] =
+    "Kundennummern zum KT470 senden ?\r"
+    "ACHTUNG : KUNDENNUMMERN UND MESSDATEN im Gerät \r"
+    "werden vorher gelöscht !";
+
+// The core takes file names as the bytes the file system uses.
+std::string FileNameBytes(const TFilenameEdit* edit) { return QFile::encodeName(edit->FileName()).toStdString(); }
+QString FileNameText(const std::string& bytes) {
+  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+// A stored position is used only while its title bar is on some screen.
+bool IsOnScreen(QPoint framePosition) {
+  return QGuiApplication::screenAt(framePosition + QPoint(40, 10)) != nullptr;
+}
+
+// Keeps both start buttons disabled for its lifetime, however it ends.
+class ButtonsDisabled {
+ public:
+  ButtonsDisabled(QPushButton* a, QPushButton* b) : a_(a), b_(b) {
+    a_->setEnabled(false);
+    b_->setEnabled(false);
+  }
+  ~ButtonsDisabled() {
+    a_->setEnabled(true);
+    b_->setEnabled(true);
+  }
+  ButtonsDisabled(const ButtonsDisabled&) = delete;
+  ButtonsDisabled& operator=(const ButtonsDisabled&) = delete;
+
+ private:
+  QPushButton* a_;
+  QPushButton* b_;
+};
+
+}  // namespace
+
+TFormmain::TFormmain(std::vector<std::string> parameters, QWidget* parent)
+    : QWidget(parent),
+      parameters_(std::move(parameters)),
+      host_(this),
+      app_(host_, DefaultPortFinder(""), ProgramFolderOfExecutable()) {
+  CreateControls();
+  host_.StatusLabel = LabelStatus;
+  FormCreate();
+}
+
+TFormmain::~TFormmain() = default;
+
+void TFormmain::FormCreate() {
+  app_.CommandLineJob = 0;
+  StartDelay = 0;
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setTimerType(Qt::PreciseTimer);
+  Timer1->setInterval(100);
+  connect(Timer1, &QTimer::timeout, this, &TFormmain::Timer1Timer);
+  connect(BtHolen, &QPushButton::clicked, this, &TFormmain::BtHolenClick);
+  connect(BtSenden, &QPushButton::clicked, this, &TFormmain::BtSendenClick);
+  connect(BtExit, &QPushButton::clicked, this, &TFormmain::BtExitClick);
+  Timer1->start();
+}
+
+void TFormmain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Only the first showing; restoring from the taskbar must not evaluate
+  // the command line a second time.
+  if (shown_) return;
+  shown_ = true;
+  RestoreSettings();
+  FormShow();
+  BtExit->setFocus();
+}
+
+void TFormmain::FormShow() {
+  if (!parameters_.empty()) StartDelay = 1;
+  Labelversion->setText(QStringLiteral("Version ") + QString::fromLatin1(kVersionText));
+  Labelversion->adjustSize();
+}
+
+void TFormmain::Timer1Timer() {
+  if (StartDelay > 0) {
+    --StartDelay;
+    // Not inside this handler: Qt delivers no further tick of Timer1 while
+    // its handler runs, and the job's waits count those ticks.
+    if (StartDelay == 0) QTimer::singleShot(0, this, &TFormmain::RunCommandLine);
+  }
+  app_.Timer1Timer();
+}
+
+void TFormmain::RunCommandLine() {
+  const CommandLine commandLine = ParseCommandLine(parameters_);
+  const bool unattended = commandLine.CommandLineJob > 0;
+  if (unattended) {
+    EditFileZum->clear();
+    EditFileVon->clear();
+    FormStorage1.Active = false;
+  }
+  // Drawn before the job starts.
+  QCoreApplication::processEvents();
+  if (commandLine.CommandLineJob == 1) EditFileVon->SetFileName(FileNameText(commandLine.FileName));
+  if (commandLine.CommandLineJob == 2) EditFileZum->SetFileName(FileNameText(commandLine.FileName));
+  if (commandLine.ItemIndex >= 0) RG1->SetItemIndex(commandLine.ItemIndex);
+  RunJob([&] { RG1->SetItemIndex(RunCommandLineJob(app_, commandLine, RG1->ItemIndex())); });
+  CommandLineDone = true;
+  if (unattended) emit Terminated(static_cast<int>(UnattendedExitStatus(commandLine, app_)));
+}
+
+template <typename Job>
+void TFormmain::RunJob(Job job) {
+  {
+    ButtonsDisabled disabled(BtHolen, BtSenden);
+    job();
+  }
+  if (closePending_) {
+    closePending_ = false;
+    close();
+  }
+}
+
+void TFormmain::BtHolenClick() {
+  if (app_.JobRunning()) return;
+  RunJob([&] { app_.RunFetch(FileNameBytes(EditFileVon), RG1->ItemIndex()); });
+}
+
+void TFormmain::BtSendenClick() {
+  if (app_.JobRunning()) return;
+  if (!host_.Confirm(kSendWarning)) return;
+  RunJob([&] { app_.RunSend(FileNameBytes(EditFileZum), RG1->ItemIndex()); });
+}
+
+void TFormmain::BtExitClick() { close(); }
+
+void TFormmain::closeEvent(QCloseEvent* event) {
+  // A job owns the port until it ends; the window closes right after.
+  if (app_.JobRunning()) {
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  SaveSettings();
+  event->accept();
+}
+
+void TFormmain::RestoreSettings() {
+  const FormSettings stored = FormStorage1.Restore();
+  EditFileVon->SetFileName(stored.EditFileVonFileName);
+  EditFileZum->SetFileName(stored.EditFileZumFileName);
+  // A window closed while minimised comes back normal, not hidden away.
+  move(stored.Position && IsOnScreen(*stored.Position) ? *stored.Position : kDesignedPosition);
+}
+
+void TFormmain::SaveSettings() {
+  FormSettings settings;
+  settings.EditFileVonFileName = EditFileVon->FileName();
+  settings.EditFileZumFileName = EditFileZum->FileName();
+  settings.Position = pos();
+  settings.Minimized = isMinimized();
+  FormStorage1.Save(settings);
+}
+
+}  // namespace q470

@@ -1,0 +1,210 @@
+// The window as designed: every control's text, place and size, the fonts,
+// the fixed size, the tab order, the file fields' dialogs.
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "shell/window/file_name_edit.h"
+#include "shell/window/formmain.h"
+#include "shell/window/radio_group.h"
+#include "window/modal_answerer.h"
+#include "window/window_test_main.h"
+
+using q470::TFormmain;
+
+class FormmainControlsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    form_ = std::make_unique<TFormmain>(std::vector<std::string>{});
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() { form_.reset(); }
+
+  void windowHasFixedSizeWithoutMaximise() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Quillon 470"));
+    QCOMPARE(form_->size(), QSize(429, 376));
+    QCOMPARE(form_->minimumSize(), form_->maximumSize());
+    const Qt::WindowFlags flags = form_->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QCOMPARE(form_->pos(), QPoint(464, 227));
+  }
+
+  void controlsCarryTheirTextsAndPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("place");  // an empty size: the label's own
+    QTest::newRow("Label1") << "Label1" << "Dateninterface für KT470" << QRect(32, 18, 0, 0);
+    QTest::newRow("Labelversion") << "Labelversion" << "Version 1.2,018" << QRect(32, 38, 0, 0);
+    QTest::newRow("Label2") << "Label2" << "Quillon Messtechnik-Software" << QRect(32, 56, 0, 0);
+    QTest::newRow("Label4") << "Label4" << "Transferdatei Kundenummern zum KT470" << QRect(28, 84, 0, 0);
+    QTest::newRow("EditFileZum") << "EditFileZum" << "" << QRect(28, 100, 373, 21);
+    QTest::newRow("Label5") << "Label5" << "Transferdatei Messdaten vom KT470" << QRect(28, 128, 0, 0);
+    QTest::newRow("EditFileVon") << "EditFileVon" << "" << QRect(28, 142, 373, 21);
+    QTest::newRow("RG1") << "RG1" << "Dateityp" << QRect(28, 168, 373, 61);
+    QTest::newRow("Label6") << "Label6" << "Status" << QRect(28, 234, 0, 0);
+    QTest::newRow("Panel1") << "Panel1" << "" << QRect(28, 251, 373, 25);
+    QTest::newRow("LabelStatus") << "LabelStatus" << "-" << QRect(8, 4, 0, 0);
+    QTest::newRow("BtSenden") << "BtSenden" << "Kundennummern zum KT470 senden" << QRect(28, 293, 217, 25);
+    QTest::newRow("BtHolen") << "BtHolen" << "Messdaten vom KT470 holen" << QRect(28, 323, 217, 25);
+    QTest::newRow("BtExit") << "BtExit" << "Schliessen" << QRect(320, 321, 75, 25);
+  }
+  void controlsCarryTheirTextsAndPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, place);
+    auto* control = form_->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->pos(), place.topLeft());
+    if (!place.size().isEmpty()) QCOMPARE(control->size(), place.size());
+    QCOMPARE(TextOf(control), text);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      // The whole text is visible.
+      QVERIFY(label->width() >= label->sizeHint().width());
+      QVERIFY(label->geometry().right() < label->parentWidget()->width());
+    }
+  }
+
+  void fontsAreArialOrItsMetricTwin_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("Label1") << "Label1" << 13 << true;
+    QTest::newRow("Labelversion") << "Labelversion" << 11 << false;
+    QTest::newRow("Label2") << "Label2" << 11 << true;
+    QTest::newRow("LabelStatus") << "LabelStatus" << 11 << true;
+  }
+  void fontsAreArialOrItsMetricTwin() {
+    QFETCH(QString, name);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    auto* label = form_->findChild<QLabel*>(name);
+    const QFontInfo used(label->font());
+    QVERIFY2(used.family() == "Arial" || used.family() == "Liberation Sans", qPrintable(used.family()));
+    QCOMPARE(used.pixelSize(), pixels);
+    QCOMPARE(used.bold(), bold);
+    QCOMPARE(form_->font().pixelSize(), 11);
+    QCOMPARE(form_->Label4->font().pixelSize(), 11);
+  }
+
+  void radioGroupOffersThreeTypesInTwoColumnsWithTheFirstChosen() {
+    q470::TRadioGroup* group = form_->RG1;
+    QCOMPARE(group->Count(), 3);
+    QCOMPARE(group->Button(0)->text(), QStringLiteral("Kompatibel 330 (BimschV,CO)"));
+    QCOMPARE(group->Button(1)->text(), QStringLiteral("ZIV 2000"));
+    QCOMPARE(group->Button(2)->text(), QStringLiteral("CSV Typenkennung"));
+    QCOMPARE(group->ItemIndex(), 0);
+    // Filled column by column: 0 and 1 on the left, 2 at the top right.
+    QCOMPARE(group->Button(1)->x(), group->Button(0)->x());
+    QVERIFY(group->Button(1)->y() > group->Button(0)->y());
+    QCOMPARE(group->Button(2)->y(), group->Button(0)->y());
+    QVERIFY(group->Button(2)->x() > group->Button(0)->x());
+    for (int i = 0; i < 3; ++i) QVERIFY(group->rect().contains(group->Button(i)->geometry()));
+    group->Button(2)->click();
+    QCOMPARE(group->ItemIndex(), 2);
+  }
+
+  void panelHasASingleLineBorder() {
+    QCOMPARE(form_->Panel1->frameShape(), QFrame::Box);
+    QCOMPARE(form_->Panel1->frameShadow(), QFrame::Plain);
+    QCOMPARE(form_->Panel1->lineWidth(), 1);
+    QCOMPARE(form_->LabelStatus->parentWidget(), form_->Panel1);
+  }
+
+  void tabWalksTheDesignedOrder() {
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    const QList<QWidget*> expected{form_->BtExit,   form_->BtSenden, form_->EditFileZum, form_->EditFileVon,
+                                   form_->BtHolen,  form_->RG1->Button(0), form_->BtExit};
+    QCOMPARE(QApplication::focusWidget(), form_->BtExit);
+    QList<QWidget*> walked{QApplication::focusWidget()};
+    for (int i = 1; i < expected.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      walked << QApplication::focusWidget();
+    }
+    QCOMPARE(walked, expected);
+  }
+
+  void fileFieldsBrowseWithTheirTitleFilterAndExtension_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("EditFileZum") << "EditFileZum" << "Transferdatei mit Kundennummern";
+    QTest::newRow("EditFileVon") << "EditFileVon" << "Transferdatei für Messdaten";
+  }
+  void fileFieldsBrowseWithTheirTitleFilterAndExtension() {
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    auto* field = form_->findChild<q470::TFilenameEdit*>(name);
+    QTemporaryDir folder;
+    const QString held = folder.filePath("kunden.dat");
+    field->SetFileName(held);
+    std::unique_ptr<QFileDialog> dialog = field->MakeBrowseDialog();
+    QCOMPARE(dialog->windowTitle(), title);
+    QCOMPARE(dialog->nameFilters(),
+             QStringList({"Transferdatei *.dat (*.dat)", "Alle Dateien *.* (*)"}));
+    QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));  // shows "Transferdatei *.dat"
+    QCOMPARE(dialog->defaultSuffix(), QStringLiteral("DAT"));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+  }
+
+  void browsingReplacesTheNameOnOkAndKeepsItOnCancel() {
+    QTemporaryDir folder;
+    const QString chosen = folder.filePath("neu.dat");
+    QVERIFY(QFile(chosen).open(QIODevice::WriteOnly));
+    q470::TFilenameEdit* field = form_->EditFileVon;
+    field->SetFileName(folder.filePath("alt.dat"));
+
+    q470::test::ModalAnswerer answerer;
+    answerer.OnOtherModal = [](QWidget* modal) { qobject_cast<QFileDialog*>(modal)->reject(); };
+    field->BrowseAction()->trigger();
+    QCOMPARE(field->FileName(), folder.filePath("alt.dat"));
+
+    answerer.OnOtherModal = [&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      QCOMPARE(dialog->windowTitle(), QStringLiteral("Transferdatei für Messdaten"));
+      dialog->selectFile(chosen);
+      static_cast<QDialog*>(dialog)->accept();
+    };
+    field->BrowseAction()->trigger();
+    QCOMPARE(field->FileName(), chosen);
+  }
+
+  void nameFiltersFromWindowsFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("two entries") << "Transferdatei *.dat|*.dat|Alle Dateien *.*|*.*"
+                                 << QStringList{"Transferdatei *.dat (*.dat)", "Alle Dateien *.* (*)"};
+    QTest::newRow("several patterns") << "Texte|*.txt;*.dat" << QStringList{"Texte (*.txt *.dat)"};
+    QTest::newRow("dangling description") << "Nur Text" << QStringList{};
+  }
+  void nameFiltersFromWindowsFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(q470::QtNameFilters(filter), expected);
+  }
+
+ private:
+  static QString TextOf(QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+    if (auto* group = qobject_cast<QGroupBox*>(control)) return group->title();
+    return QString();
+  }
+
+  std::unique_ptr<TFormmain> form_;
+};
+
+Q470_WINDOW_TEST_MAIN(FormmainControlsTest)
+#include "formmain_controls_test.moc"
