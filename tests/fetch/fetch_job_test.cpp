@@ -304,14 +304,17 @@ TEST_F(FetchJob, AFailedZividWriteEndsTheFetchAndKeepsTheTransferFile) {
   EXPECT_FALSE(app_->Link.Serial.Ready);
 }
 
-TEST_F(FetchJob, ZividGoesToTheUserDataFolderWhenTheProgramFolderIsReadOnly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; checked as a user only";
+TEST_F(FetchJob, ZividGoesToTheUserDataFolderWhenTheProgramFolderIsNotWritable) {
+  // A folder that cannot be written (here: one that is gone, which even
+  // root cannot write) sends ZIVID.txt to the per-user data folder.
   StartDevice(kSmallDevice);
   ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-  fs::permissions(dir_ / "program", fs::perms::owner_read | fs::perms::owner_exec);
+  app_->ProgramFolder = (dir_ / "installed" / "bin").string() + "/";
   Fetch(1);
+  ::unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(ReadFile(dir_ / "data" / "Quillon470" / "ZIVID.txt"), "ZIV4711\r\n");
   EXPECT_EQ(host_.LastStatus(), "Fertig");
+  EXPECT_TRUE(host_.boxes.empty());
 }
 
 TEST_F(FetchJob, ABlankFileNameSavesNothingAndSaysFertig) {
