@@ -1,0 +1,62 @@
+// What the CLI shows: one updating progress line on a terminal, only the
+// final status otherwise, and boxes as "TITLE: TEXT" on standard error.
+#include "shell/cli/terminal_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace q470 {
+namespace {
+
+class Captured {
+ public:
+  Captured() : file_(std::tmpfile()) {}
+  ~Captured() { std::fclose(file_); }
+  std::FILE* get() { return file_; }
+  std::string Text() {
+    std::fflush(file_);
+    std::string text;
+    std::rewind(file_);
+    for (int c; (c = std::fgetc(file_)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+TEST(TerminalHost, WithoutATerminalPrintsOnlyTheFinalStatus) {
+  Captured out, err;
+  TerminalHost host(out.get(), err.get(), false, [] {});
+  host.SetStatus("Starten");
+  host.SetProgress("Messdaten 0", 0, 2);
+  host.SetProgress("Messdaten 1", 1, 2);
+  host.ShowInfo("Keine Antwort vom KT470", ExitStatus::NoAnswer);
+  host.SetStatus("Fehler");
+  host.Finish();
+  EXPECT_EQ(out.Text(), "Fehler\n");
+  EXPECT_EQ(err.Text(), "Informationen: Keine Antwort vom KT470\n");
+  EXPECT_EQ(host.Failure(), ExitStatus::NoAnswer);
+}
+
+TEST(TerminalHost, OnATerminalShowsCountTotalAndTimeLeftOnOneLine) {
+  Captured out, err;
+  TerminalHost host(out.get(), err.get(), true, [] {});
+  host.SetStatus("Starten");
+  host.SetProgress("Messdaten 0", 0, 500);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  host.SetProgress("Messdaten 120", 120, 500);
+  host.ShowError("Schreibfehler /x/mess.dat", ExitStatus::FileError);
+  host.SetStatus("Fertig");
+  host.Finish();
+  const std::string text = out.Text();
+  // The box ends the status line before it is printed.
+  EXPECT_NE(text.find("\r\033[KMessdaten 120 / 500, noch etwa 0:00\n"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - 7), "Fertig\n");
+  EXPECT_EQ(err.Text(), "Fehler: Schreibfehler /x/mess.dat\n");
+}
+
+}  // namespace
+}  // namespace q470
