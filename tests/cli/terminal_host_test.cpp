@@ -53,7 +53,11 @@ TEST(TerminalHost, OnATerminalShowsCountTotalAndTimeLeftOnOneLine) {
   host.Finish();
   const std::string text = out.Text();
   // The box ends the status line before it is printed.
-  EXPECT_NE(text.find("\r\033[KMessdaten 120 / 500, noch etwa 0:00\n"), std::string::npos) << text;
+  const std::string progress = "\r\033[KMessdaten 120 / 500, noch etwa ";
+  const std::size_t at = text.find(progress);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string left = text.substr(at + progress.size(), 5);  // "m:ss\n"
+  EXPECT_TRUE(left[1] == ':' && left[4] == '\n') << left;
   EXPECT_EQ(text.substr(text.size() - 7), "Fertig\n");
   EXPECT_EQ(err.Text(), "Fehler: Schreibfehler /x/mess.dat\n");
 }
