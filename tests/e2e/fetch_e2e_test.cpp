@@ -114,6 +114,17 @@ INSTANTIATE_TEST_SUITE_P(Types, EachFileType,
                                            TypeCase{"/E3", "expected-ziv.dat"}),
                          [](const auto& info) { return "Type" + std::to_string(info.index); });
 
+TEST_F(FetchEndToEnd, TraceRecordsBothDirectionsAndTheSilence) {
+  StartDevice({"--no-answer", "R402"});
+  const std::string trace = (dir_ / "trace.log").string();
+  const auto r = Cli({"--trace", trace, "/E3", Out()});
+  EXPECT_EQ(r.exitStatus, 1);
+  const std::string text = ReadFile(trace);
+  EXPECT_NE(text.find("TX  52 30 30 34 0D"), std::string::npos) << text;  // "R004" and its CR
+  EXPECT_NE(text.find("RX  4B 54 34 37 30"), std::string::npos) << text;  // "KT470..."
+  EXPECT_NE(text.find("--  no answer"), std::string::npos) << text;
+}
+
 TEST_F(FetchEndToEnd, WindowCommandLineModeWritesTheSameFile) {
   const fs::path window = dir_ / "program" / "quillon470";
   if (!fs::exists(window)) GTEST_SKIP() << "the window was not built";
