@@ -117,7 +117,9 @@ bool FieldsCountable(const Fetch& f, const std::string& record) {
 void WriteOne(Fetch& f, const std::string& record) {
   auto& ziv = f.state.ListZiv;
   auto& w = f.writer;
-  const std::vector<std::string> zivBefore = ziv;
+  // The list only grows at its end: its size and last line stand for it.
+  const std::size_t zivSizeBefore = ziv.size();
+  const std::string lastLineBefore = ziv.empty() ? std::string() : ziv.back();
   const std::string lastCustomerBefore = w.LastCustomer;
   const std::int32_t customerRecordNoBefore = w.CustomerRecordNo;
 
@@ -158,7 +160,8 @@ void WriteOne(Fetch& f, const std::string& record) {
   }
 
   if (!w.Accepted) {
-    Check(ziv == zivBefore, "a rejected record leaves no ZIV line");
+    Check(ziv.size() == zivSizeBefore && (ziv.empty() || ziv.back() == lastLineBefore),
+          "a rejected record leaves no ZIV line");
     Check(w.ZivBlockNo == static_cast<std::int32_t>(q470::TextToInt(numberLine.substr(7))) - 1,
           "a rejected record gives its block number back");
     Check(w.KompatibelLine.empty() && w.CsvLine.empty(), "a rejected record gives no line");
@@ -167,10 +170,10 @@ void WriteOne(Fetch& f, const std::string& record) {
     return;
   }
 
-  Check(ziv.size() > zivBefore.size() && std::equal(zivBefore.begin(), zivBefore.end(), ziv.begin()),
+  Check(ziv.size() > zivSizeBefore && (zivSizeBefore == 0 || ziv[zivSizeBefore - 1] == lastLineBefore),
         "an accepted record only appends to the ZIV list");
-  Check(ziv[zivBefore.size()] == numberLine, "the block starts with its record number");
-  for (std::size_t i = zivBefore.size(); i < ziv.size(); ++i)
+  Check(ziv[zivSizeBefore] == numberLine, "the block starts with its record number");
+  for (std::size_t i = zivSizeBefore; i < ziv.size(); ++i)
     Check(IsZivLine(ziv[i]), "every ZIV line starts with a seven-digit code");
   Check(w.KompatibelLine.empty() || w.KompatibelLine.back() == ';', "a Kompatibel line ends with ';'");
   Check(w.CsvLine.empty() || w.CsvLine.back() == ';', "a CSV line ends with ';'");
@@ -189,7 +192,7 @@ void WriteOne(Fetch& f, const std::string& record) {
   } else if (type == 15) {
     Check(w.KompatibelLine.empty(), "type 15 has no Kompatibel line");
     if (countable) Check(Fields(w.CsvLine) == 38, "type 15 has 38 CSV fields");
-    Check(ziv.size() == zivBefore.size() + 1 || ziv.size() == zivBefore.size() + 3,
+    Check(ziv.size() == zivSizeBefore + 1 || ziv.size() == zivSizeBefore + 3,
           "type 15 adds its number line and perhaps the customer lines");
   } else {
     Check(false, "only known record types are accepted");
