@@ -1,7 +1,6 @@
 #include "shell/window/radio_group.h"
 
 #include <QButtonGroup>
-#include <QFontMetrics>
 #include <QRadioButton>
 
 namespace q470 {
@@ -34,20 +33,19 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
   ArrangeButtons();
 }
 
-// Items fill the columns top to bottom; the rows share the height below
-// the caption.
+// Items fill the columns top to bottom; the rows share the height inside
+// the frame, below the caption.
 void TRadioGroup::ArrangeButtons() {
   if (buttons_.isEmpty()) return;
   const int count = static_cast<int>(buttons_.size());
   const int perColumn = (count + columns_ - 1) / columns_;
-  const int captionHeight = QFontMetrics(font()).height();
-  const int buttonWidth = (width() - 10) / columns_;
-  const int free = height() - captionHeight - 5;
-  const int buttonHeight = free / perColumn;
-  const int topMargin = captionHeight + 1 + (free % perColumn) / 2;
+  const QRect inside = contentsRect();
+  const int buttonWidth = (inside.width() - 10) / columns_;
+  const int buttonHeight = inside.height() / perColumn;
+  const int top = inside.top() + (inside.height() % perColumn) / 2;
   for (int i = 0; i < count; ++i) {
-    buttons_[i]->setGeometry((i / perColumn) * buttonWidth + 8, (i % perColumn) * buttonHeight + topMargin,
-                             buttonWidth, buttonHeight);
+    buttons_[i]->setGeometry(inside.left() + 8 + (i / perColumn) * buttonWidth,
+                             top + (i % perColumn) * buttonHeight, buttonWidth, buttonHeight);
   }
 }
 

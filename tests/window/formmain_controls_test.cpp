@@ -38,7 +38,6 @@ class FormmainControlsTest : public QObject {
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowSystemMenuHint);
-    QCOMPARE(form_->pos(), QPoint(464, 227));
   }
 
   void controlsCarryTheirTextsAndPlaces_data() {

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -20,6 +21,7 @@ struct ShownBox {
   QString Text;
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   QStringList Buttons;
+  int CursorShape = -1;  // the override cursor while the box was up; -1 none
 
   // "Fehler: KT470 nicht gefunden", as the CLI prints a box.
   QString Line() const { return Title + QStringLiteral(": ") + Text; }
@@ -55,7 +57,8 @@ class ModalAnswerer : public QObject {
       if (OnOtherModal) OnOtherModal(modal);
       return;
     }
-    ShownBox shown{box->windowTitle(), box->text(), box->icon(), {}};
+    ShownBox shown{box->windowTitle(), box->text(), box->icon(), {}, -1};
+    if (const QCursor* cursor = QApplication::overrideCursor()) shown.CursorShape = cursor->shape();
     QAbstractButton* choice = nullptr;
     QAbstractButton* ok = nullptr;
     for (QAbstractButton* button : box->buttons()) {

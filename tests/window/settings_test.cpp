@@ -1,0 +1,80 @@
+// The two file names and the window's place, kept per user between runs in
+// $XDG_CONFIG_HOME/Quillon470.conf, group "Main".
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+#include "shell/window/file_name_edit.h"
+#include "shell/window/form_storage.h"
+#include "shell/window/formmain.h"
+#include "window/window_test_main.h"
+
+using q470::TFormmain;
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QFile::remove(q470::TFormStorage::Location()); }
+
+  void settingsLiveInTheUsersConfigFolder() {
+    QCOMPARE(q470::TFormStorage::Location(),
+             QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Quillon470.conf")));
+  }
+
+  void namesAndPlaceAreKeptBetweenRuns() {
+    const QString von = QStringLiteral("/daten/Messdaten Müller.dat");
+    const QString zum = QStringLiteral("/daten/kunden.dat");
+    {
+      TFormmain first({});
+      first.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&first));
+      first.EditFileVon->SetFileName(von);
+      first.EditFileZum->SetFileName(zum);
+      first.move(120, 90);
+      QVERIFY(first.close());
+    }
+    QSettings stored(q470::TFormStorage::Location(), QSettings::IniFormat);
+    QCOMPARE(stored.value("Main/EditFileVon_FileName").toString(), von);
+    QCOMPARE(stored.value("Main/EditFileZum_FileName").toString(), zum);
+    QCOMPARE(stored.value("Main/Formmain_Left").toInt(), 120);
+    QCOMPARE(stored.value("Main/Formmain_Top").toInt(), 90);
+    QCOMPARE(stored.value("Main/Formmain_ShowState").toString(), QStringLiteral("Normal"));
+
+    TFormmain second({});
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QCOMPARE(second.EditFileVon->FileName(), von);
+    QCOMPARE(second.EditFileZum->FileName(), zum);
+    QCOMPARE(second.pos(), QPoint(120, 90));
+  }
+
+  void firstStartUsesTheDesignedPlace() {
+    TFormmain form({});
+    form.show();
+    QCOMPARE(form.pos(), QPoint(464, 227));
+    QCOMPARE(form.EditFileVon->FileName(), QString());
+  }
+
+  void aPlaceOffEveryScreenFallsBackToTheDesignedOne() {
+    q470::FormSettings stored;
+    stored.Position = QPoint(-5000, 9000);  // a screen that is gone
+    q470::TFormStorage().Save(stored);
+    TFormmain form({});
+    form.show();
+    QCOMPARE(form.pos(), QPoint(464, 227));
+  }
+
+  void storageSwitchedOffWritesNothing() {
+    q470::TFormStorage storage;
+    storage.Active = false;
+    q470::FormSettings settings;
+    settings.EditFileVonFileName = QStringLiteral("x.dat");
+    storage.Save(settings);
+    QVERIFY(!QFile::exists(q470::TFormStorage::Location()));
+  }
+};
+
+Q470_WINDOW_TEST_MAIN(SettingsTest)
+#include "settings_test.moc"
