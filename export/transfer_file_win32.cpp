@@ -66,18 +66,25 @@ bool WriteLines(HANDLE h, const std::vector<std::string>& lines) {
   return WriteAll(h, buffer.data(), buffer.size());
 }
 
+// Windows refuses to replace a read-only file, but not every system that
+// runs Windows programs does (Wine does replace it): ask first.
+bool IsReadOnlyFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 }  // namespace
 
 bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
-  if (path.empty()) return false;
+  if (path.empty() || IsReadOnlyFile(path)) return false;
   std::string tempPath;
   const HANDLE h = CreateUniqueFile(FolderOf(path), tempPath);
   if (h == INVALID_HANDLE_VALUE) return false;
 
   bool ok = WriteLines(h, lines) && FlushFileBuffers(h) != 0;
   if (CloseHandle(h) == 0) ok = false;
-  // A read-only target, or a folder of that name, refuses the move and
-  // stays as it was.
+  // A folder of that name refuses the move and stays as it was.
   if (ok) {
     ok = MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }

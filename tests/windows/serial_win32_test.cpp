@@ -1,0 +1,158 @@
+// TSerial on Windows. Without a port it checks what needs none; with the
+// number of a port that kt470-sim answers on in Q470_TEST_COM (its test
+// memory), it also checks the device control block and a request and reply.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "device/serial.h"
+
+namespace q470 {
+namespace {
+
+int TestPort() {
+  const char* text = std::getenv("Q470_TEST_COM");
+  return text != nullptr ? std::atoi(text) : 0;
+}
+
+TEST(SerialWin32, DeviceNameHasTheSameFormForEveryPort) {
+  const struct {
+    int port;
+    const char* name;
+  } cases[] = {{1, "\\\\.\\COM1"}, {9, "\\\\.\\COM9"}, {12, "\\\\.\\COM12"}, {99, "\\\\.\\COM99"}};
+  for (const auto& c : cases) EXPECT_EQ(TSerial::DeviceNameFor(c.port), c.name);
+}
+
+TEST(SerialWin32, APortThatIsNotThereFailsToOpen) {
+  TSerial serial;
+  serial.Port = 97;
+  serial.Open();
+  EXPECT_TRUE(serial.Failed);
+  EXPECT_EQ(serial.Handle, 0);
+  EXPECT_FALSE(serial.Ready);
+  EXPECT_EQ(serial.InQueueInUse, 2048) << "taken over whether the open succeeds or not";
+}
+
+TEST(SerialWin32, APortThatIsNotReadyReadsNothingAndIgnoresTheModemLines) {
+  TSerial serial;
+  serial.Failed = true;
+  serial.SetDtr(true);
+  serial.SetRts(true);
+  EXPECT_TRUE(serial.Failed) << "left as it was";
+  EXPECT_EQ(serial.DcbFlags, 0u);
+  unsigned char buffer[4] = {1, 2, 3, 4};
+  EXPECT_EQ(serial.Read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(buffer[0], 1);
+  EXPECT_EQ(serial.ReadByte(), 0);
+  EXPECT_EQ(serial.BytesWaiting(), 0u);
+  EXPECT_FALSE(serial.HasInput());
+  serial.Close();
+  serial.Close();
+  EXPECT_EQ(serial.PollFd(), -1);
+}
+
+class SerialWin32OnAPort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (TestPort() == 0) GTEST_SKIP() << "no port in Q470_TEST_COM";
+    serial_.Port = TestPort();
+  }
+  void TearDown() override { serial_.Close(); }
+
+  // The reply up to CR, or what has arrived after five seconds.
+  std::string Ask(const std::string& command) {
+    for (const char c : command) serial_.WriteByte(static_cast<std::uint8_t>(c));
+    serial_.WriteByte('\r');
+    std::string reply;
+    for (int wait = 0; wait < 500; ++wait) {
+      for (std::size_t n = serial_.BytesWaiting(); n > 0; --n) {
+        const std::uint8_t b = serial_.ReadByte();
+        if (b == '\r') return reply;
+        reply += static_cast<char>(b);
+      }
+      Sleep(10);
+    }
+    return reply + "<no end mark>";
+  }
+
+  TSerial serial_;
+};
+
+TEST_F(SerialWin32OnAPort, TheLineIsSetUpAndAnswers) {
+  serial_.Open();
+  ASSERT_FALSE(serial_.Failed);
+  EXPECT_NE(serial_.Handle, 0);
+  EXPECT_FALSE(serial_.Ready) << "open is not yet ready";
+  serial_.Configure();
+  ASSERT_FALSE(serial_.Failed);
+  EXPECT_TRUE(serial_.Ready);
+  EXPECT_EQ(serial_.DcbFlags, 0x0001u);
+
+  DCB applied{};
+  applied.DCBlength = sizeof applied;
+  ASSERT_TRUE(GetCommState(reinterpret_cast<HANDLE>(serial_.Handle), &applied));
+  EXPECT_EQ(applied.BaudRate, 9600u);
+  EXPECT_EQ(applied.ByteSize, 8);
+  EXPECT_EQ(applied.Parity, NOPARITY);
+  EXPECT_EQ(applied.StopBits, ONESTOPBIT);
+  EXPECT_FALSE(applied.fOutxCtsFlow || applied.fOutxDsrFlow || applied.fOutX || applied.fInX);
+
+  // On a pseudo-terminal (Wine) the modem lines cannot be set; the flags
+  // word changes all the same.
+  serial_.SetDtr(true);
+  serial_.SetRts(true);
+  EXPECT_EQ(serial_.DcbFlags, 0x1011u);
+
+  EXPECT_EQ(Ask("R004"), "KT470 V2.10 SN 12345");
+  EXPECT_EQ(Ask("R212"), "ZIV-KT470-0012345");
+
+  const std::intptr_t handle = serial_.Handle;
+  serial_.Open();
+  EXPECT_TRUE(serial_.Failed) << "already in use by this object";
+  EXPECT_TRUE(serial_.Ready);
+  EXPECT_EQ(serial_.Handle, handle);
+
+  serial_.Close();
+  EXPECT_FALSE(serial_.Ready);
+  EXPECT_EQ(serial_.Handle, 0);
+  serial_.Open();
+  EXPECT_FALSE(serial_.Failed) << "free again after Close";
+}
+
+// The flags word that Configure builds for settings the link never uses,
+// and the port released by Close even when it refused them.
+TEST_F(SerialWin32OnAPort, TheFlagsWordFollowsTheSettings) {
+  const struct {
+    const char* what;
+    std::int16_t parity;
+    std::uint8_t handshake;
+    bool noErrorChar;
+    std::uint32_t flags;
+  } cases[] = {
+      {"defaults", 0, 0, true, 0x0001},
+      {"even parity", 2, 0, true, 0x0003},
+      {"XON/XOFF", 0, 1, true, 0x0301},
+      {"RTS/CTS", 0, 2, true, 0x2005},
+      {"DTR/DSR", 0, 3, true, 0x0069},
+      {"error character", 0, 0, false, 0x0401},
+  };
+  for (const auto& c : cases) {
+    TSerial serial;
+    serial.Port = TestPort();
+    serial.Parity = c.parity;
+    serial.Handshake = c.handshake;
+    serial.NoErrorChar = c.noErrorChar;
+    serial.Open();
+    ASSERT_FALSE(serial.Failed) << c.what;
+    serial.Configure();
+    EXPECT_EQ(serial.DcbFlags, c.flags) << c.what;
+    serial.Close();
+    EXPECT_EQ(serial.Handle, 0) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace q470
