@@ -115,8 +115,8 @@ void TFormmain::Timer1Timer() {
 
 void TFormmain::RunCommandLine() {
   const CommandLine commandLine = ParseCommandLine(parameters_);
-  const bool unattended = commandLine.CommandLineJob > 0;
-  if (unattended) {
+  unattended_ = commandLine.CommandLineJob > 0;
+  if (unattended_) {
     EditFileZum->clear();
     EditFileVon->clear();
     FormStorage1.Active = false;
@@ -128,7 +128,7 @@ void TFormmain::RunCommandLine() {
   if (commandLine.ItemIndex >= 0) RG1->SetItemIndex(commandLine.ItemIndex);
   RunJob([&] { RG1->SetItemIndex(RunCommandLineJob(app_, commandLine, RG1->ItemIndex())); });
   CommandLineDone = true;
-  if (unattended) emit Terminated(static_cast<int>(UnattendedExitStatus(commandLine, app_)));
+  if (unattended_) emit Terminated(static_cast<int>(UnattendedExitStatus(commandLine, app_)));
 }
 
 template <typename Job>
@@ -137,7 +137,9 @@ void TFormmain::RunJob(Job job) {
     ButtonsDisabled disabled(BtHolen, BtSenden);
     job();
   }
-  if (closePending_) {
+  // Unattended, the program ends right after the job with the job's status;
+  // a close of its own would race that with a status of 0.
+  if (closePending_ && !unattended_) {
     closePending_ = false;
     close();
   }

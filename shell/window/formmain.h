@@ -84,6 +84,7 @@ class TFormmain : public QWidget {
   AppCore app_;
   bool shown_ = false;
   bool closePending_ = false;
+  bool unattended_ = false;  // a command-line job was given
 };
 
 }  // namespace q470

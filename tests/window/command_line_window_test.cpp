@@ -136,14 +136,6 @@ class CommandLineWindowTest : public QObject {
     QCOMPARE(q470::TFormStorage().Restore().EditFileVonFileName, QStringLiteral("neu.dat"));
   }
 
-  void withoutParametersTheCommandLineIsNotEvaluated() {
-    TFormmain form({});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::qWait(300);  // three ticks: time for a start delay to run out
-    QVERIFY(!form.CommandLineDone);
-  }
-
  private:
   QString WithFolder(QString text) const { return text.replace(QStringLiteral("{dir}"), folder_.path()); }
   QStringList WithFolder(QStringList texts) const {

@@ -89,14 +89,19 @@ class OneJobAtATimeTest : public QObject {
     QCOMPARE(q470::TFormStorage().Restore().EditFileVonFileName, target);
   }
 
-  void commandLineJobCountsItsTimeOutInTicks() {
+  void commandLineJobCountsItsTimeOutInTicksAndEndsWithItsStatus() {
     ModalAnswerer answerer;
     const QString target = folder_.filePath(QStringLiteral("cl.dat"));
     TFormmain form({"/E3", QFile::encodeName(target).toStdString()});
     QSignalSpy terminated(&form, &TFormmain::Terminated);
+    bool closeAccepted = true;
+    QTimer::singleShot(400, &form, [&] { closeAccepted = form.close(); });
     form.show();
     // Without ticks during the job the wait would never end.
     QVERIFY(terminated.wait(20000));
+    // The close during the job does not replace the job's exit status.
+    QVERIFY(!closeAccepted);
+    QCOMPARE(terminated.count(), 1);
     QCOMPARE(terminated.first().first().toInt(), 1);
     QCOMPARE(answerer.Lines(), QStringList{kNoAnswer});
     QCOMPARE(device_.Received(), std::string("R004\r"));
