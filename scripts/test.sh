@@ -12,3 +12,6 @@ echo "== Tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA_ARGS="-DQUILLON_SANITIZE=ON" scripts/setup.sh
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2
+
+echo "== Fuzz targets, a short run each (scripts/fuzz.sh --help for long runs)"
+scripts/fuzz.sh
