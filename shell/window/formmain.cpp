@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "device/port_lookup.h"
+#include "send/send_job.h"
 #include "shell/command_line.h"
 #include "shell/user_folders.h"
 #include "shell/version.h"
@@ -22,11 +23,6 @@ namespace q470 {
 namespace {
 
 const QPoint kDesignedPosition(464, 227);
-// Three lines, the second ending in a blank.
-const char kSendWarning[] =
-    "Kundennummern zum KT470 senden ?\r"
-    "ACHTUNG : KUNDENNUMMERN UND MESSDATEN im Gerät \r"
-    "werden vorher gelöscht !";
 
 // The core takes file names as the bytes the file system uses.
 std::string FileNameBytes(const TFilenameEdit* edit) { return QFile::encodeName(edit->FileName()).toStdString(); }
@@ -152,7 +148,7 @@ void TFormmain::BtHolenClick() {
 
 void TFormmain::BtSendenClick() {
   if (app_.JobRunning()) return;
-  if (!host_.Confirm(kSendWarning)) return;
+  if (!host_.Confirm(kSendConfirmation)) return;
   RunJob([&] { app_.RunSend(FileNameBytes(EditFileZum), RG1->ItemIndex()); });
 }
 
