@@ -20,8 +20,9 @@ TEST(TickWaiterWin32, ReturnsManyTimesBetweenTwoTicks) {
   }
   EXPECT_EQ(ticks, 3);
   // Waiting the whole tick each time would give 3: every reply would then
-  // wait for the next tick before it is read.
-  EXPECT_GT(returns, 3 * 5);
+  // wait for the next tick before it is read. Short steps give several a
+  // tick even where Windows rounds them up to its 15.6 ms timer period.
+  EXPECT_GT(returns, 3 * 3);
 }
 
 TEST(TickWaiterWin32, AfterAStallOneTickNotABurst) {

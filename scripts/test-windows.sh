@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The Windows side: cross-builds the core, quillon470-cli.exe and the unit
+# tests with mingw-w64 into build-win/, then runs them under Wine, and runs
+# the .exe end to end against kt470-sim (built for Linux in build-winhost/)
+# through a Wine COM port and the adapter's registry key. Installs what is
+# missing first. Ends with "N passed, N failed"; exits non-zero on a failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+STARTED=$(date +%s.%N)
+
+PACKAGES=(cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "== Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+INSTALLED=$(date +%s.%N)
+
+BUILD_WIN=${BUILD_WIN:-build-win}
+BUILD_HOST=${BUILD_HOST:-build-winhost}
+TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
+GTEST_PREFIX=$ROOT/$BUILD_WIN/googletest-install
+
+if [ ! -f "$GTEST_PREFIX/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  echo "== GoogleTest for mingw"
+  cmake -S /usr/src/googletest -B "$BUILD_WIN/googletest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON \
+    -DCMAKE_INSTALL_PREFIX="$GTEST_PREFIX" >/dev/null
+  cmake --build "$BUILD_WIN/googletest" -j"$(nproc)" >/dev/null
+  cmake --install "$BUILD_WIN/googletest" >/dev/null
+fi
+
+echo "== Cross-building for Windows in $BUILD_WIN"
+# The tests are listed by program, not discovered: discovery would run every
+# .exe under Wine during the build.
+cmake -S . -B "$BUILD_WIN" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
+  -DQUILLON_BUILD_WINDOW=OFF -DGTest_DIR="$GTEST_PREFIX/lib/cmake/GTest" >/dev/null
+cmake --build "$BUILD_WIN" -j"$(nproc)"
+
+echo "== kt470-sim for the build host in $BUILD_HOST"
+cmake -S . -B "$BUILD_HOST" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_WINDOW=OFF \
+  -DQUILLON_BUILD_TESTS=OFF >/dev/null
+cmake --build "$BUILD_HOST" -j"$(nproc)" --target kt470-sim
+BUILT=$(date +%s.%N)
+
+WIN_BIN=$ROOT/$BUILD_WIN/bin
+SIM=$ROOT/$BUILD_HOST/bin/kt470-sim
+
+# The .exe must run on its own: only system DLLs may be imported.
+own_dlls=$(x86_64-w64-mingw32-objdump -p "$WIN_BIN/quillon470-cli.exe" | awk '/DLL Name:/ {print $3}' |
+  grep -viE '^(kernel32|advapi32|msvcrt|user32|ucrtbase|api-ms-win-.*)\.dll$' || true)
+
+# One Wine prefix for this run, thrown away at the end. The server is started
+# first, with its output in a file: Wine's helper processes inherit the
+# output of whichever program starts them, and a pipe they hold never ends.
+RUN_DIR=$(mktemp -d /tmp/q470-wine.XXXXXX)
+export WINEPREFIX=$RUN_DIR/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+unset KT470_PORT DISPLAY WAYLAND_DISPLAY
+SIM_PIDS=()
+cleanup() {
+  local pid
+  for pid in "${SIM_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$RUN_DIR"
+}
+trap cleanup EXIT
+
+echo "== Wine prefix in $WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+wineserver -p >"$RUN_DIR/wineserver.log" 2>&1
+wineboot -i >"$RUN_DIR/wineboot.log" 2>&1
+PREFIX_READY=$(date +%s.%N)
+
+PASSED=0
+FAILED=0
+pass() {
+  PASSED=$((PASSED + 1))
+  echo "PASS  $1"
+}
+fail() {
+  FAILED=$((FAILED + 1))
+  echo "FAIL  $1"
+}
+
+if [ -z "$own_dlls" ]; then pass "quillon470-cli.exe needs no DLL beside it"; else fail "quillon470-cli.exe imports: $own_dlls"; fi
+
+# kt470-sim on a Wine COM port: start_sim NAME PORT [sim options...]. Waits
+# for the device path line, so the port is there when the function returns.
+start_sim() {
+  local name=$1 port=$2
+  shift 2
+  rm -f "$RUN_DIR/$name.log" "$RUN_DIR/$name.saved"
+  : >"$RUN_DIR/$name.log"
+  "$SIM" --memory "${SIM_MEMORY:-$ROOT/tests/e2e/fixtures/device.txt}" \
+    --link "$WINEPREFIX/dosdevices/com$port" --log "$RUN_DIR/$name.log" --save "$RUN_DIR/$name.saved" "$@" \
+    >"$RUN_DIR/$name.path" 2>"$RUN_DIR/$name.stderr" &
+  SIM_PIDS+=($!)
+  local i
+  for i in $(seq 100); do
+    [ -s "$RUN_DIR/$name.path" ] && return 0
+    sleep 0.05
+  done
+  echo "kt470-sim did not start: $(cat "$RUN_DIR/$name.stderr")" >&2
+  return 1
+}
+stop_sims() {
+  local pid
+  for pid in "${SIM_PIDS[@]}"; do
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  SIM_PIDS=()
+  rm -f "$WINEPREFIX"/dosdevices/com[0-9]*
+}
+
+echo "== Unit tests under Wine"
+start_sim unit-device 3
+for program in "$WIN_BIN"/windows_*_tests.exe; do
+  name=$(basename "$program" .exe)
+  # Files, not pipes, for the output (see above); the COM port and the
+  # registry cases are safe here, in a throw-away prefix.
+  if Q470_TEST_COM=3 Q470_REGISTRY_TESTS=1 timeout 300 wine "$program" \
+      >"$RUN_DIR/$name.txt" 2>&1; then
+    pass "$name ($(grep -m1 -o '[0-9]* tests\? from [0-9]* test suites\? ran' "$RUN_DIR/$name.txt" || true))"
+  else
+    fail "$name"
+    grep -E -A6 '(Failure|^\[  FAILED  \])$' "$RUN_DIR/$name.txt" | head -60 || tail -20 "$RUN_DIR/$name.txt"
+  fi
+done
+stop_sims
+
+echo "== End to end under Wine: quillon470-cli.exe, the registry and a COM port"
+# shellcheck source=../tests/windows/wine_e2e.sh
+source "$ROOT/tests/windows/wine_e2e.sh"
+
+FINISHED=$(date +%s.%N)
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
+echo "== Times: packages $(seconds "$STARTED" "$INSTALLED") s, builds $(seconds "$INSTALLED" "$BUILT") s," \
+  "Wine prefix $(seconds "$BUILT" "$PREFIX_READY") s, Wine tests $(seconds "$PREFIX_READY" "$FINISHED") s;" \
+  "whole Wine stage $(seconds "$INSTALLED" "$FINISHED") s without and $(seconds "$STARTED" "$FINISHED") s with the package installation"
+echo "$PASSED passed, $FAILED failed"
+[ "$FAILED" -eq 0 ]

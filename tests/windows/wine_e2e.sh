@@ -1,0 +1,198 @@
+# End-to-end cases of quillon470-cli.exe under Wine. Sourced by
+# scripts/test-windows.sh, which provides ROOT, RUN_DIR, WIN_BIN, a Wine
+# prefix with its server running, start_sim/stop_sims, and pass/fail.
+#
+# kt470-sim runs on Linux; the prefix's dosdevices/comN links to its
+# pseudo-terminal, and "PortName" in the adapter's registry key names that
+# port, so the program's own registry lookup and COM port code do the work.
+
+E2E_FIXTURES=$ROOT/tests/e2e/fixtures
+WIN_FIXTURES=$ROOT/tests/windows/fixtures
+PROGRAM_DIR=$RUN_DIR/program
+mkdir -p "$PROGRAM_DIR"
+cp "$WIN_BIN/quillon470-cli.exe" "$PROGRAM_DIR/"  # ZIVID.txt lands beside it
+
+USB_KEY='HKLM\SYSTEM\CurrentControlSet\Enum\USB'
+COMPOSITE_DEVICE="$USB_KEY\\Vid_10C4&Pid_830F&Mi_00"
+PLAIN_DEVICE="$USB_KEY\\Vid_10C4&Pid_830F"
+
+# A Windows path for a file of the build host: drive Z: is its root.
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# set_port_names COMPOSITE PLAIN: the "PortName" of the composite-form and
+# of the plain-form key; an empty argument leaves that key out.
+set_port_names() {
+  wine reg delete "$COMPOSITE_DEVICE" /f >/dev/null 2>&1 || true
+  wine reg delete "$PLAIN_DEVICE" /f >/dev/null 2>&1 || true
+  if [ -n "$1" ]; then
+    wine reg add "$COMPOSITE_DEVICE\\0001_00\\Device Parameters" /v PortName /d "$1" /f >/dev/null 2>&1
+  fi
+  if [ -n "$2" ]; then
+    wine reg add "$PLAIN_DEVICE\\0001\\Device Parameters" /v PortName /d "$2" /f >/dev/null 2>&1
+  fi
+}
+
+begin_case() {
+  CASE_NAME=$1
+  CASE_NUMBER=$((${CASE_NUMBER:-0} + 1))
+  CASE_DIR=$RUN_DIR/cases/$CASE_NUMBER
+  CASE_PROBLEMS=()
+  mkdir -p "$CASE_DIR"
+}
+
+end_case() {
+  stop_sims
+  if [ ${#CASE_PROBLEMS[@]} -eq 0 ]; then
+    pass "$CASE_NAME${1:+ ($1)}"
+    return
+  fi
+  fail "$CASE_NAME"
+  local problem
+  for problem in "${CASE_PROBLEMS[@]}"; do echo "      $problem"; done
+  echo "      stdout: $(cat -v "$CASE_DIR/out" 2>/dev/null)"
+  echo "      stderr: $(cat -v "$CASE_DIR/err" 2>/dev/null)"
+}
+
+# run_cli ARGS...: the program from its own folder, output into the case's
+# files (never a pipe: Wine's helper processes would hold it open). Its
+# console output is text, so on Windows its lines end in CR LF.
+run_cli() {
+  local rc=0 start end
+  rm -f "$PROGRAM_DIR/ZIVID.txt"
+  start=$(date +%s.%N)
+  (cd "$CASE_DIR" && exec timeout 120 wine "$PROGRAM_DIR/quillon470-cli.exe" "$@" \
+    >"$CASE_DIR/out" 2>"$CASE_DIR/err") || rc=$?
+  end=$(date +%s.%N)
+  CLI_RC=$rc
+  CLI_SECONDS=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
+}
+
+expect_status() {
+  [ "$CLI_RC" -eq "$1" ] || CASE_PROBLEMS+=("exit status $CLI_RC, expected $1")
+}
+
+# expect_file WHAT ACTUAL EXPECTED: byte for byte.
+expect_file() {
+  if [ ! -f "$2" ]; then
+    CASE_PROBLEMS+=("$1: $2 is missing")
+  elif ! cmp -s "$2" "$3"; then
+    CASE_PROBLEMS+=("$1 differs from $3: $(cmp "$2" "$3" 2>&1 | head -1 || true)")
+  fi
+}
+
+# expect_text WHAT FILE TEXT: the file holds exactly TEXT.
+expect_text() {
+  printf '%s' "$3" >"$CASE_DIR/expected-text"
+  expect_file "$1" "$2" "$CASE_DIR/expected-text"
+}
+
+expect_no_file() {
+  [ ! -e "$2" ] || CASE_PROBLEMS+=("$1: $2 should not exist")
+}
+
+# The ZIV header carries the date of the fetch.
+expected_with_today() {
+  sed "s/@HEUTE@/$(date +%Y-%m-%d)/g" "$E2E_FIXTURES/$1" >"$CASE_DIR/$1"
+  printf '%s' "$CASE_DIR/$1"
+}
+
+# --- A fetch of each file type, byte for byte as on Linux -------------------
+set_port_names COM5 ""
+for type in "/E expected-kompatibel.dat" "/E2 expected-csv.dat" "/E3 expected-ziv.dat"; do
+  switch=${type% *}
+  expected=${type#* }
+  begin_case "fetch $switch"
+  start_sim device 5
+  run_cli "$switch" "$(win_path "$CASE_DIR/mess.dat")"
+  expect_status 0
+  expect_text "status" "$CASE_DIR/out" $'Fertig\r\n'
+  expect_text "messages" "$CASE_DIR/err" ""
+  expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today "$expected")"
+  expect_file "ZIVID.txt" "$PROGRAM_DIR/ZIVID.txt" "$E2E_FIXTURES/expected-zivid.txt"
+  expect_file "commands" "$RUN_DIR/device.log" "$E2E_FIXTURES/expected-fetch-commands.txt"
+  end_case "${CLI_SECONDS} s"
+done
+
+# --- A send: the device's customers replaced by those of the file ----------
+begin_case "send /S"
+start_sim device 5
+cp "$WIN_FIXTURES/kunden.dat" "$CASE_DIR/"
+run_cli /S "$(win_path "$CASE_DIR/kunden.dat")"
+expect_status 0
+expect_text "status" "$CASE_DIR/out" $'Fertig\r\n'
+expect_text "messages" "$CASE_DIR/err" ""
+expect_file "commands" "$RUN_DIR/device.log" "$WIN_FIXTURES/expected-send-commands.txt"
+stop_sims
+# What the device stores afterwards: the W303 payloads, nothing else.
+LC_ALL=C grep -a '^customer ' "$RUN_DIR/device.saved" | LC_ALL=C sed 's/^customer /W303/' >"$CASE_DIR/stored" || true
+LC_ALL=C grep -a '^W303' "$WIN_FIXTURES/expected-send-commands.txt" >"$CASE_DIR/expected-stored"
+expect_file "stored customers" "$CASE_DIR/stored" "$CASE_DIR/expected-stored"
+LC_ALL=C grep -aq '^record ' "$RUN_DIR/device.saved" && CASE_PROBLEMS+=("measurement records survived the send")
+end_case "${CLI_SECONDS} s"
+
+# --- The registry lookup -----------------------------------------------------
+begin_case "lookup: both keys, the composite one wins"
+set_port_names COM5 COM7
+start_sim composite 5
+start_sim plain 7
+run_cli /E3 "$(win_path "$CASE_DIR/mess.dat")"
+expect_status 0
+expect_file "commands on the composite key's port" "$RUN_DIR/composite.log" \
+  "$E2E_FIXTURES/expected-fetch-commands.txt"
+[ -s "$RUN_DIR/plain.log" ] && CASE_PROBLEMS+=("the plain key's port was used")
+end_case
+
+begin_case "lookup: only the plain key, COM12"
+set_port_names "" COM12
+start_sim device 12
+run_cli /E3 "$(win_path "$CASE_DIR/mess.dat")"
+expect_status 0
+expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today expected-ziv.dat)"
+end_case
+
+for names in "COM100:" ":"; do
+  composite=${names%%:*}
+  begin_case "lookup: ${composite:-no key at all}"
+  set_port_names "$composite" ""
+  start_sim device 5  # a device there would be found if the lookup guessed
+  run_cli /E3 "$(win_path "$CASE_DIR/mess.dat")"
+  expect_status 2
+  expect_text "status" "$CASE_DIR/out" ""
+  expect_text "messages" "$CASE_DIR/err" $'Fehler: KT470 USB Treiber nicht installiert !\r\n'
+  expect_no_file "transfer file" "$CASE_DIR/mess.dat"
+  [ -s "$RUN_DIR/device.log" ] && CASE_PROBLEMS+=("the device was asked")
+  end_case
+done
+
+begin_case "registered port that is not there"
+set_port_names COM9 ""
+run_cli /E3 "$(win_path "$CASE_DIR/mess.dat")"
+expect_status 2
+expect_text "messages" "$CASE_DIR/err" $'Fehler: KT470 nicht gefunden\r\n'
+expect_no_file "transfer file" "$CASE_DIR/mess.dat"
+end_case
+
+# --- A silent device and an unplugged one ----------------------------------
+set_port_names COM5 ""
+begin_case "time-out: no answer to R004"
+start_sim device 5 --no-answer R004
+printf 'voriger Stand\r\n' >"$CASE_DIR/mess.dat"
+TIMEFORMAT='%U %S'
+{ time run_cli /E3 "$(win_path "$CASE_DIR/mess.dat")"; } 2>"$CASE_DIR/cpu"
+expect_status 1
+expect_text "status" "$CASE_DIR/out" $'Fehler\r\n'
+expect_text "messages" "$CASE_DIR/err" $'Informationen: Keine Antwort vom KT470\r\n'
+expect_text "the earlier transfer file" "$CASE_DIR/mess.dat" $'voriger Stand\r\n'
+expect_no_file "ZIVID.txt" "$PROGRAM_DIR/ZIVID.txt"
+end_case "${CLI_SECONDS} s, processor $(awk '{ printf "%.2f", $1 + $2 }' "$CASE_DIR/cpu") s"
+
+begin_case "unplugged during the fuel table"
+start_sim device 5 --hangup-after 5
+run_cli /E3 "$(win_path "$CASE_DIR/mess.dat")"
+expect_status 1
+expect_text "status" "$CASE_DIR/out" $'Fehler\r\n'
+expect_text "messages" "$CASE_DIR/err" $'Informationen: Keine Antwort vom KT470\r\n'
+expect_no_file "transfer file" "$CASE_DIR/mess.dat"
+end_case "${CLI_SECONDS} s"
+
+set_port_names "" ""
