@@ -1,7 +1,5 @@
 // quillon470-cli: runs one job of Quillon 470 without a window, as office
 // software calls it: the same parameters as the window, no confirmation.
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 #include "device/byte_trace.h"
 #include "shell/app_core.h"
 #include "shell/cli/cli_options.h"
+#include "shell/cli/terminal.h"
 #include "shell/cli/terminal_host.h"
 #include "shell/command_line.h"
 #include "shell/version.h"
@@ -23,7 +22,7 @@ constexpr char kMissingDriverHint[] =
 
 int Run(const q470::CliOptions& options) {
   std::unique_ptr<q470::AppCore> app;
-  q470::TerminalHost host(stdout, stderr, ::isatty(STDOUT_FILENO) == 1, [&app] {
+  q470::TerminalHost host(stdout, stderr, q470::StdoutIsTerminal(), [&app] {
     if (app) app->Timer1Timer();
   });
   app = std::make_unique<q470::AppCore>(host, q470::DefaultPortFinder(options.PortPath),
