@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "device/port_lookup.h"
+#include "export/scan.h"
 
 namespace q470 {
 
@@ -33,6 +34,13 @@ int PortNumberForDevicePath(const std::string& devicePath) {
   const fs::path resolved = fs::canonical(devicePath, ec);
   const fs::path node = ec ? fs::path(devicePath) : resolved;
   const std::string name = node.filename().string();
+  // A Windows port given by name ("COM15", "\\.\COM15") is its own number.
+  const std::size_t com = UpperCaseDe(devicePath).rfind("COM");
+  if (com != std::string::npos && com + 3 < devicePath.size()) {
+    const std::int32_t n = TextToInt(devicePath.substr(com + 3));
+    if (n >= 1 && n <= 99 && devicePath.find_first_not_of("0123456789", com + 3) == std::string::npos)
+      return n;
+  }
   const bool numberedNode =
       name.rfind("tty", 0) == 0 || node.parent_path().filename() == "pts";
   std::size_t start = name.size();

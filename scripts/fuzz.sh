@@ -29,17 +29,7 @@ done
 [ ${#chosen[@]} -gt 0 ] && TARGETS=("${chosen[@]}")
 
 # clang and its fuzzer runtime (the runtime comes with libclang-rt-14-dev).
-missing=()
-for p in clang libclang-rt-14-dev cmake ninja-build; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  echo "== Installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/install-packages.sh clang libclang-rt-14-dev cmake ninja-build
 
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 echo "== Building the fuzz targets in $BUILD_DIR"

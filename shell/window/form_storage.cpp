@@ -6,9 +6,16 @@ namespace q470 {
 
 namespace {
 
-// Organisation only, no application: the registry key is then
-// HKEY_CURRENT_USER\Software\Quillon470, the file Quillon470.conf.
-QSettings OpenSettings() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillon470")); }
+// The registry key HKEY_CURRENT_USER\Software\Quillon470 on Windows (named
+// in full: with an organisation alone Qt would pick its OrganizationDefaults
+// subkey), the file $XDG_CONFIG_HOME/Quillon470.conf elsewhere.
+QSettings OpenSettings() {
+#ifdef Q_OS_WIN
+  return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\Quillon470"), QSettings::NativeFormat);
+#else
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillon470"));
+#endif
+}
 
 const QString kGroup = QStringLiteral("Main");
 const QString kFileVon = QStringLiteral("EditFileVon_FileName");

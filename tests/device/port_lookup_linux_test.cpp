@@ -146,6 +146,8 @@ TEST(PortNumber, IsOneMoreThanTheNodesNumberWithinOneToNinetyNine) {
       {"/dev/ttyUSB0", 1}, {"/dev/ttyUSB11", 12}, {"/dev/ttyUSB98", 99}, {"/dev/ttyUSB99", 99},
       {"/dev/ttyUSB150", 99}, {"/dev/ttyACM2", 3}, {"/dev/pts/3", 4}, {"/dev/kt470", 1},
       {"/tmp/port5", 1}, {"", 1},
+      // Windows ports given by name keep their own number.
+      {"COM15", 15}, {"com7", 7}, {"\\\\.\\COM5", 5}, {"COM100", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(PortNumberForDevicePath(c.path), c.number) << c.path;
 }
