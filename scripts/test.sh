@@ -31,4 +31,5 @@ scripts/test-windows.sh 2>&1 | count
 echo "== Fuzz targets, a short run each (scripts/fuzz.sh --help for long runs)"
 scripts/fuzz.sh 2>&1 | count
 
+echo  # the fuzzers may leave their progress line open
 awk '{ p += $1; f += $2 } END { printf "Summe: %d passed, %d failed\n", p, f }' "$SUMMARY"
