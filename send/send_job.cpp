@@ -54,7 +54,7 @@ void WriteCustomers(AppCore& app) {
   const std::vector<std::string>& customers = app.Fetch.ListKompatibel;
   const std::size_t count = customers.size();
   for (std::size_t i = 0; i < count; ++i) {
-    host.SetStatus("Kundennummer " + std::to_string(i));
+    host.SetProgress("Kundennummer " + std::to_string(i), static_cast<long>(i), static_cast<long>(count));
     if (!HasText(customers[i])) continue;
     link.SendRequest("W303" + CustomerRecord(customers[i]));
     if (link.ErrorFlag) return;
