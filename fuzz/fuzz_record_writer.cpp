@@ -66,6 +66,7 @@ struct Fetch {
   std::deque<std::string> replies;
   std::vector<std::string> records;
   int customersRead = 0;
+  bool numberWithSemicolon = false;  // a customer number that would add fields
 };
 
 void Setup(const std::vector<std::string>& pieces, Fetch& f) {
@@ -98,6 +99,9 @@ void Setup(const std::vector<std::string>& pieces, Fetch& f) {
   if (!countGiven) f.state.CustomerCount = f.customersRead;
   // Reading stops at a "\" reply or at the end of the count.
   f.state.CustomersRead = std::min(f.customersRead, std::max(f.state.CustomerCount, 0));
+  for (int i = 0; i < f.state.CustomersRead; ++i)
+    if (f.state.CustomerTable[static_cast<std::size_t>(i)].Number.find(';') != std::string::npos)
+      f.numberWithSemicolon = true;
 }
 
 bool HasNoSemicolon(const std::string& text) { return text.find(';') == std::string::npos; }
@@ -107,9 +111,8 @@ bool HasNoSemicolon(const std::string& text) { return text.find(';') == std::str
 bool FieldsCountable(const Fetch& f, const std::string& record) {
   std::string body = record;
   if (record.size() >= 5 && record[4] == '\\') {
+    if (f.numberWithSemicolon) return false;
     body = q470::Positions(record, 6, 200);
-    for (int i = 0; i < f.state.CustomersRead; ++i)
-      if (!HasNoSemicolon(f.state.CustomerTable[static_cast<std::size_t>(i)].Number)) return false;
   }
   return HasNoSemicolon(q470::Positions(body, 4, 10));
 }

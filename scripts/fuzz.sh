@@ -45,9 +45,14 @@ for target in "${TARGETS[@]}"; do
   work="$BUILD_DIR/corpus/$target"
   log="$BUILD_DIR/$target.log"
   mkdir -p "$work"
-  echo "== $target ${LIMIT[*]}"
+  # A record is at most 205 bytes and a type-14 record's three continuation
+  # replies 360: 1 KB holds a few records with their replies, and inputs of
+  # 4 KB only make each run slower without reaching more.
+  extra=()
+  [ "$target" = fuzz_record_writer ] && extra=(-max_len=1024)
+  echo "== $target ${LIMIT[*]} ${extra[*]}"
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     "$BUILD_DIR/bin/$target" "${LIMIT[@]}" -print_final_stats=1 \
+     "$BUILD_DIR/bin/$target" "${LIMIT[@]}" "${extra[@]}" -print_final_stats=1 \
        -artifact_prefix="$BUILD_DIR/artifacts/$target-" \
        "$work" "fuzz/corpus/$target" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
