@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "support/files.h"
 #include "support/run_program.h"
 #include "support/sim_process.h"
 
@@ -18,38 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = fs::path(Q470_SOURCE_DIR) / "tests/e2e/fixtures";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> ReadLines(const fs::path& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadFile(path));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The ZIV header carries the date of the fetch.
-std::string Expected(const std::string& name) {
-  std::string text = ReadFile(kFixtures / name);
-  const std::size_t at = text.find("@HEUTE@");
-  if (at != std::string::npos) {
-    char today[16];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
-    text.replace(at, 7, today);
-  }
-  return text;
-}
+using test::ExpectedFile;
+using test::ReadFile;
+using test::ReadLines;
+using test::WriteFile;
+const fs::path kFixtures = test::kE2eFixtures;
 
 // The programs run from a folder of their own, so that ZIVID.txt lands
 // there and parallel tests do not share it.
@@ -102,8 +73,8 @@ TEST_P(EachFileType, CliWritesTheExpectedFile) {
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.out, "Fertig\n");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(ReadFile(Out()), Expected(GetParam().expectedFile));
-  EXPECT_EQ(ReadFile(Zivid()), Expected("expected-zivid.txt"));
+  EXPECT_EQ(ReadFile(Out()), ExpectedFile(GetParam().expectedFile));
+  EXPECT_EQ(ReadFile(Zivid()), ExpectedFile("expected-zivid.txt"));
   EXPECT_EQ(sim_->Log(), ReadLines(kFixtures / "expected-fetch-commands.txt"));
 }
 
@@ -134,8 +105,8 @@ TEST_F(FetchEndToEnd, WindowCommandLineModeWritesTheSameFile) {
                                   {"QT_QPA_PLATFORM=offscreen", "KT470_PORT=" + sim_->DevicePath(),
                                    "XDG_CONFIG_HOME=" + (dir_ / "config").string()});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
-  EXPECT_EQ(ReadFile(Out()), Expected("expected-ziv.dat"));
-  EXPECT_EQ(ReadFile(Zivid()), Expected("expected-zivid.txt"));
+  EXPECT_EQ(ReadFile(Out()), ExpectedFile("expected-ziv.dat"));
+  EXPECT_EQ(ReadFile(Zivid()), ExpectedFile("expected-zivid.txt"));
   EXPECT_EQ(sim_->Log(), ReadLines(kFixtures / "expected-fetch-commands.txt"));
   EXPECT_TRUE(fs::is_empty(dir_ / "config")) << "command-line mode stores no settings";
 }
@@ -144,7 +115,7 @@ TEST_F(FetchEndToEnd, ARefusedContinuationBlockDropsTheRecordWithoutAGap) {
   StartDevice({"--refuse", "R305:2"});
   const auto r = Cli({"/E3", Out()});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
-  EXPECT_EQ(ReadFile(Out()), Expected("expected-ziv-refused-block.dat"));
+  EXPECT_EQ(ReadFile(Out()), ExpectedFile("expected-ziv-refused-block.dat"));
   const auto log = sim_->Log();
   EXPECT_EQ(std::count(log.begin(), log.end(), "R305   39"), 0) << "no request after the refusal";
 

@@ -7,11 +7,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "shell/app_core.h"
+#include "support/files.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
 
@@ -20,17 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using test::ReadFile;
+using test::WriteFile;
 
 // A customer record as the device stores it: number 16, SourceNo 2, name 24.
 std::string Customer(const std::string& number, const std::string& sourceNo, const std::string& name) {
