@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "export/crlf_lines.h"
 #include "export/transfer_file.h"
 
 namespace q470 {
 
 namespace {
-
-constexpr std::size_t kChunk = 64 * 1024;
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -53,20 +52,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool WriteLines(int fd, const std::vector<std::string>& lines) {
-  std::string buffer;
-  buffer.reserve(kChunk);
-  for (const std::string& line : lines) {
-    buffer += line;
-    buffer += "\r\n";
-    if (buffer.size() >= kChunk) {
-      if (!WriteAll(fd, buffer.data(), buffer.size())) return false;
-      buffer.clear();
-    }
-  }
-  return WriteAll(fd, buffer.data(), buffer.size());
-}
-
 // The replaced file keeps its permissions.
 bool TakeOverMode(int fd, const std::string& path) {
   struct stat old {};
@@ -91,7 +76,7 @@ bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
   const int fd = CreateUniqueFile(folder, tempPath);
   if (fd < 0) return false;
 
-  bool ok = WriteLines(fd, lines) && TakeOverMode(fd, path) && ::fsync(fd) == 0;
+  bool ok = WriteCrLfLines(lines, [fd](const char* data, std::size_t size) { return WriteAll(fd, data, size); }) && TakeOverMode(fd, path) && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(tempPath.c_str(), path.c_str()) == 0;
   if (!ok) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "export/crlf_lines.h"
 #include "export/transfer_file.h"
 
 namespace q470 {
@@ -52,20 +53,6 @@ bool WriteAll(HANDLE h, const char* data, std::size_t size) {
   return true;
 }
 
-bool WriteLines(HANDLE h, const std::vector<std::string>& lines) {
-  std::string buffer;
-  buffer.reserve(kChunk);
-  for (const std::string& line : lines) {
-    buffer += line;
-    buffer += "\r\n";
-    if (buffer.size() >= kChunk) {
-      if (!WriteAll(h, buffer.data(), buffer.size())) return false;
-      buffer.clear();
-    }
-  }
-  return WriteAll(h, buffer.data(), buffer.size());
-}
-
 // Windows refuses to replace a read-only file, but not every system that
 // runs Windows programs does (Wine does replace it): ask first.
 bool IsReadOnlyFile(const std::string& path) {
@@ -82,7 +69,7 @@ bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
   const HANDLE h = CreateUniqueFile(FolderOf(path), tempPath);
   if (h == INVALID_HANDLE_VALUE) return false;
 
-  bool ok = WriteLines(h, lines) && FlushFileBuffers(h) != 0;
+  bool ok = WriteCrLfLines(lines, [h](const char* data, std::size_t size) { return WriteAll(h, data, size); }) && FlushFileBuffers(h) != 0;
   if (CloseHandle(h) == 0) ok = false;
   // A folder of that name refuses the move and stays as it was.
   if (ok) {

@@ -17,6 +17,9 @@ class TickWaiter {
   void Wait(int portFd);
 
  private:
+  // Blocks for at most `left`, less when `portFd` has input (platform file).
+  static void Block(int portFd, std::chrono::milliseconds left);
+
   std::function<void()> onTick_;
   std::chrono::steady_clock::time_point nextTick_;
 };

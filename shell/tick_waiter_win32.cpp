@@ -16,30 +16,12 @@
 namespace q470 {
 
 namespace {
-
-constexpr std::chrono::milliseconds kTick{100};
 constexpr std::chrono::milliseconds kStep{5};
-
-}  // namespace
-
-TickWaiter::TickWaiter(std::function<void()> onTick)
-    : onTick_(std::move(onTick)), nextTick_(std::chrono::steady_clock::now() + kTick) {}
+}
 
 // There is no descriptor to wait on here: `portFd` is always -1.
-void TickWaiter::Wait(int /*portFd*/) {
-  auto now = std::chrono::steady_clock::now();
-  if (now < nextTick_) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(nextTick_ - now);
-    ::Sleep(static_cast<DWORD>(left < kStep ? left.count() : kStep.count()));
-    now = std::chrono::steady_clock::now();
-  }
-  // Deliver the tick when it is due; after a long stall, one tick, not a
-  // burst of missed ones, as a window's timer would.
-  if (now >= nextTick_) {
-    nextTick_ += kTick;
-    if (nextTick_ <= now) nextTick_ = now + kTick;
-    onTick_();
-  }
+void TickWaiter::Block(int /*portFd*/, std::chrono::milliseconds left) {
+  ::Sleep(static_cast<DWORD>(left < kStep ? left.count() : kStep.count()));
 }
 
 }  // namespace q470
