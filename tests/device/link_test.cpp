@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "device/byte_trace.h"
-#include "pty_pair.h"
+#include "support/pty_pair.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "device/serial.h"
-#include "pty_pair.h"
+#include "support/pty_pair.h"
 
 namespace q470 {
 namespace {

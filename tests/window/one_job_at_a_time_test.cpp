@@ -13,12 +13,12 @@
 #include "shell/window/form_storage.h"
 #include "shell/window/formmain.h"
 #include "window/modal_answerer.h"
-#include "window/silent_device.h"
+#include "support/pty_pair.h"
 #include "window/window_test_main.h"
 
 using q470::TFormmain;
 using q470::test::ModalAnswerer;
-using q470::test::SilentDevice;
+using q470::test::PtyPair;
 
 namespace {
 
@@ -125,7 +125,7 @@ class OneJobAtATimeTest : public QObject {
   }
 
  private:
-  SilentDevice device_;
+  PtyPair device_;
   QTemporaryDir folder_;
 };
 

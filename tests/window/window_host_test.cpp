@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include "shell/window/window_host.h"
-#include "window/silent_device.h"
+#include "support/pty_pair.h"
 #include "window/window_test_main.h"
 
 using q470::WindowHost;
-using q470::test::SilentDevice;
+using q470::test::PtyPair;
 
 namespace {
 
@@ -59,7 +59,7 @@ class WindowHostTest : public QObject {
   void cleanup() { tick_.stop(); }
 
   void inputOnThePortEndsTheWait() {
-    SilentDevice device;
+    PtyPair device;
     OpenPort port(device.SlavePath());
     QVERIFY(port.Fd() >= 0);
     tick_.setInterval(60000);  // only the port can end this wait
@@ -70,14 +70,14 @@ class WindowHostTest : public QObject {
   }
 
   void aSilentPortWaitsForTheTick() {
-    SilentDevice device;
+    PtyPair device;
     OpenPort port(device.SlavePath());
     tick_.start();
     QCOMPARE(WaitsUntilTick(port.Fd()), 1);
   }
 
   void aHungUpPortEndsOneWaitAndLeavesNoWatcherBehind() {
-    SilentDevice device;
+    PtyPair device;
     OpenPort port(device.SlavePath());
     device.HangUp();
     tick_.start();

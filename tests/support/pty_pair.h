@@ -1,5 +1,6 @@
-// A pseudo-terminal for tests that play the device themselves: the test
-// holds the master, the port under test opens the slave by its path.
+// A pseudo-terminal for tests that play the device themselves (or a device
+// that never answers): the test holds the master, the port under test opens
+// the slave by its path.
 #pragma once
 
 #include <fcntl.h>
@@ -41,6 +42,27 @@ class PtyPair {
       bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
+  }
+
+  // Everything the port has sent so far, without waiting.
+  std::string Received() const {
+    std::string bytes;
+    for (;;) {
+      pollfd pfd{master_, POLLIN, 0};
+      if (::poll(&pfd, 1, 0) <= 0 || (pfd.revents & POLLIN) == 0) break;
+      char buffer[256];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+  }
+
+  // Whether someone holds the slave end open: the master reports a hang-up
+  // while nobody does.
+  bool PortHeldOpen() const {
+    pollfd pfd{master_, POLLIN, 0};
+    return ::poll(&pfd, 1, 0) >= 0 && (pfd.revents & POLLHUP) == 0;
   }
 
   // Closing the master end hangs the slave up, as pulling the cable does.
