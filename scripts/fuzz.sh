@@ -46,10 +46,10 @@ for target in "${TARGETS[@]}"; do
   log="$BUILD_DIR/$target.log"
   mkdir -p "$work"
   # A record is at most 205 bytes and a type-14 record's three continuation
-  # replies 360: 1 KB holds a few records with their replies, and inputs of
-  # 4 KB only make each run slower without reaching more.
+  # replies 360; a customer line is 58. 1 KB holds several of them, and
+  # inputs of 4 KB only make each run slower without reaching more.
   extra=()
-  [ "$target" = fuzz_record_writer ] && extra=(-max_len=1024)
+  case "$target" in fuzz_record_writer|fuzz_customer_file) extra=(-max_len=1024) ;; esac
   echo "== $target ${LIMIT[*]} ${extra[*]}"
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
      "$BUILD_DIR/bin/$target" "${LIMIT[@]}" "${extra[@]}" -print_final_stats=1 \
