@@ -236,8 +236,6 @@ void TSerial::Write(const void* buffer, std::size_t count) {
   }
 }
 
-void TSerial::WriteByte(std::uint8_t b) { Write(&b, 1); }
-
 std::size_t TSerial::Read(void* buffer, std::size_t count) {
   if (!Ready || count == 0) return 0;
   ssize_t n;
@@ -248,12 +246,6 @@ std::size_t TSerial::Read(void* buffer, std::size_t count) {
   // A terminal with VMIN=1 reads 0 bytes only after a hang-up.
   if (n == 0 || IsHangUp(errno)) lineLost_ = true;
   return 0;
-}
-
-std::uint8_t TSerial::ReadByte() {
-  std::uint8_t b = 0;
-  Read(&b, 1);
-  return b;
 }
 
 std::size_t TSerial::BytesWaiting() {

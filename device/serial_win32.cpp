@@ -147,20 +147,12 @@ void TSerial::Write(const void* buffer, std::size_t count) {
   Failed = WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), &written, &writeOverlapped) == 0;
 }
 
-void TSerial::WriteByte(std::uint8_t b) { Write(&b, 1); }
-
 std::size_t TSerial::Read(void* buffer, std::size_t count) {
   if (!Ready || count == 0) return 0;
   OVERLAPPED readOverlapped{};
   DWORD got = 0;
   ReadFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), &got, &readOverlapped);
   return got;
-}
-
-std::uint8_t TSerial::ReadByte() {
-  std::uint8_t b = 0;
-  Read(&b, 1);
-  return b;
 }
 
 std::size_t TSerial::BytesWaiting() {
