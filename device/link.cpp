@@ -8,6 +8,7 @@ namespace q470 {
 namespace {
 
 constexpr std::uint8_t kEndMark = 0x0D;
+constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr int kReplyTicks = 10;
 
 }  // namespace
@@ -103,14 +104,20 @@ void DeviceLink::SendRequest(const std::string& command) {
       if (trace_ != nullptr) trace_->Received(b);
       LastByte = b;
       if (b == kEndMark) break;
+      // A device that ends its replies with CR LF leaves the LF in front of
+      // the next reply; it is no part of that reply.
+      if (b == kLineFeed && Reply.empty()) continue;
       Reply += static_cast<char>(b);
     }
     if (LastByte == kEndMark) break;
     // An unplugged device will never answer: give up now instead of
     // waiting out the time-out on a line that wakes every wait at once.
     if (Serial.LineLost()) break;
-    host_.ProcessMessages(Serial.PollFd());
+    // Checked only after the read above: the ticks may have run out while
+    // a slow event loop (a dialog, say) kept the reply waiting in the queue,
+    // and a reply that arrived in time is an answer.
     if (WaitTicks == 0) break;
+    host_.ProcessMessages(Serial.PollFd());
   }
 
   if (LastByte != kEndMark) {

@@ -23,7 +23,7 @@ Date Today() {
 }
 
 // Why the reading part of a fetch ended.
-enum class ReadEnd { Complete, LinkFailed, ZividNotWritten };
+enum class ReadEnd { Complete, LinkFailed, ZividNotWritten, CountsRefused };
 
 class Fetch {
  public:
@@ -45,7 +45,7 @@ class Fetch {
     if (!Request("R002")) return ReadEnd::LinkFailed;
     if (!WriteZivIdent()) return ReadEnd::ZividNotWritten;
     if (!ReadFuels()) return ReadEnd::LinkFailed;
-    ReadCounts();
+    if (!ReadCounts()) return ReadEnd::CountsRefused;
     if (!ReadCustomers()) return ReadEnd::LinkFailed;
     ReadMeasurements();
     return link_.ErrorFlag ? ReadEnd::LinkFailed : ReadEnd::Complete;
@@ -85,14 +85,17 @@ class Fetch {
     return true;
   }
 
-  // Unlock, then the counts; neither reply is tested (a failure shows at
-  // the next test of the error flag).
-  void ReadCounts() {
+  // Unlock, then the counts. The unlock's reply is not tested (a failure
+  // shows at the next test of the error flag); refused counts would read
+  // as none, and an empty file saved over the last one loses it: false.
+  bool ReadCounts() {
     link_.SendRequest("J3688128997");
     link_.SendRequest("R301");
+    if (IsRefusal(link_.Reply)) return false;
     f_.MeasurementCount = TextToInt(Positions(link_.Reply, 1, 5));
     f_.CustomerCount = TextToInt(Positions(link_.Reply, 6, 5));
     host_.SetStatus("Lesen");
+    return true;
   }
 
   // Reading stops at the table's end: the device may report more customers
@@ -176,6 +179,10 @@ void BtHolenClick(AppCore& app, const std::string& fileName, int itemIndex) {
 
   if (end == ReadEnd::ZividNotWritten) {
     host.ShowError("Schreibfehler " + fetch.ZividPath(), ExitStatus::FileError);
+    return;
+  }
+  if (end == ReadEnd::CountsRefused) {
+    host.ShowError("KT470 verweigert das Lesen der Messdaten", ExitStatus::DeviceRefused);
     return;
   }
   if (failed || !HasText(fileName)) return;

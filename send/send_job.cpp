@@ -32,9 +32,14 @@ bool ReadCustomerList(AppCore& app, const std::string& fileName, int itemIndex) 
   return ConvertZivCustomerFile(app.Fetch.ListKompatibel, app.CommandLineJob > 0, app.host);
 }
 
+bool IsRefusal(const std::string& reply) { return !reply.empty() && reply.front() == '\\'; }
+
+// How the exchange with the device ended.
+enum class SendEnd { Done, LinkFailed, ClearRefused, RecordRefused };
+
 // The exchange with the open link: identify, unlock, clear, then one "W303"
 // per customer line that is not blank. Returns at the first failure.
-void WriteCustomers(AppCore& app) {
+SendEnd WriteCustomers(AppCore& app) {
   DeviceLink& link = app.Link;
   Host& host = app.host;
   host.SetBusyCursor(true);
@@ -42,13 +47,20 @@ void WriteCustomers(AppCore& app) {
   link.PurgeInput();
 
   link.SendRequest("R004");
-  if (link.ErrorFlag) return;
+  if (link.ErrorFlag) return SendEnd::LinkFailed;
   link.SendRequest("R002");
-  if (link.ErrorFlag) return;
-  // Unlock, then have the device delete its customers and measurements.
-  link.SendRequest("J3688128997");
-  link.SendRequest("E593673965");
-  if (link.ErrorFlag) return;
+  if (link.ErrorFlag) return SendEnd::LinkFailed;
+  // Unlock, then have the device delete its customers and measurements. A
+  // device that refuses either keeps its old data: customers written now
+  // would be added to the old ones.
+  for (const char* command : {"J3688128997", "E593673965"}) {
+    link.SendRequest(command);
+    if (link.ErrorFlag) return SendEnd::LinkFailed;
+    if (IsRefusal(link.Reply)) {
+      host.ShowError("KT470 verweigert das Löschen der Kundennummern", ExitStatus::DeviceRefused);
+      return SendEnd::ClearRefused;
+    }
+  }
   link.PurgeInput();
 
   const std::vector<std::string>& customers = app.Fetch.ListKompatibel;
@@ -57,13 +69,14 @@ void WriteCustomers(AppCore& app) {
     host.SetProgress("Kundennummer " + std::to_string(i), static_cast<long>(i), static_cast<long>(count));
     if (!HasText(customers[i])) continue;
     link.SendRequest("W303" + CustomerRecord(customers[i]));
-    if (link.ErrorFlag) return;
+    if (link.ErrorFlag) return SendEnd::LinkFailed;
     // The device answers a refused record (its memory is full) with a backslash.
-    if (!link.Reply.empty() && link.Reply.front() == '\\') {
+    if (IsRefusal(link.Reply)) {
       host.ShowError("Speicherfehler / -Überlauf", ExitStatus::DeviceRefused);
-      return;
+      return SendEnd::RecordRefused;
     }
   }
+  return SendEnd::Done;
 }
 
 }  // namespace
@@ -74,10 +87,11 @@ void SendCustomerNumbers(AppCore& app, const std::string& fileName, int itemInde
   app.Link.OpenLink();
   if (app.Link.ErrorFlag) return;  // OpenLink has told the user
 
-  WriteCustomers(app);
+  const SendEnd end = WriteCustomers(app);
 
-  app.host.SetStatus(app.Link.ErrorFlag ? "Fehler" : "Fertig");
-  app.host.SetBusyCursor(false);
+  Host& host = app.host;
+  host.SetStatus(end == SendEnd::LinkFailed || end == SendEnd::ClearRefused ? "Fehler" : "Fertig");
+  host.SetBusyCursor(false);
   app.Link.CloseLink();
 }
 

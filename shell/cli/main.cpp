@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device/byte_trace.h"
+#include "export/scan.h"
 #include "shell/app_core.h"
 #include "shell/cli/cli_options.h"
 #include "shell/cli/terminal.h"
@@ -21,6 +22,14 @@ constexpr char kMissingDriverHint[] =
     "Treiber (siehe README, \"Den KT470 unter Linux anschliessen\").\n";
 
 int Run(const q470::CliOptions& options) {
+  const q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
+  // A fetch without a file would read the device and save nothing, and
+  // office software would take the exit status 0 for a file.
+  if (commandLine.CommandLineJob == 1 && !q470::HasText(commandLine.FileName)) {
+    std::fputs("quillon470-cli: kein Dateiname\n", stderr);
+    return static_cast<int>(q470::ExitStatus::NoJob);
+  }
+
   std::unique_ptr<q470::AppCore> app;
   q470::TerminalHost host(stdout, stderr, q470::StdoutIsTerminal(), [&app] {
     if (app) app->Timer1Timer();
@@ -39,7 +48,6 @@ int Run(const q470::CliOptions& options) {
     app->Link.SetTrace(trace.get());
   }
 
-  const q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
   if (commandLine.CommandLineJob == 1 || commandLine.CommandLineJob == 2 || !commandLine.Infos.empty()) {
     q470::RunCommandLineJob(*app, commandLine, 0);
   }

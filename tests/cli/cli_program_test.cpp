@@ -36,11 +36,15 @@ TEST(CliProgram, EndsWithStatus64WhenThereIsNoJob) {
       {{"/S2"}, "Informationen: Parameter /S2 nicht bekannt\n"},
       {{"--frobnicate", "/E"}, "unbekannte Option --frobnicate"},
       {{"/E", "--port"}, "--port braucht einen Pfad"},
+      // A fetch needs a file; the device is not even looked for.
+      {{"/E"}, "quillon470-cli: kein Dateiname\n"},
+      {{"/E3", "  "}, "quillon470-cli: kein Dateiname\n"},
   };
   for (const auto& c : cases) {
     const auto r = test::RunProgram(kCli, c.args, {"KT470_PORT=/nonexistent/kt470"});
     EXPECT_EQ(r.exitStatus, 64) << (c.args.empty() ? "(none)" : c.args.front());
     EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("KT470 nicht gefunden"), std::string::npos) << r.err;
   }
 }
 
@@ -54,7 +58,7 @@ TEST(CliProgram, AMissingDeviceEndsWithStatus2AndTheBox) {
 TEST(CliProgram, PortOptionWinsOverTheEnvironment) {
   // The environment names a device that would be found; --port one that is
   // not there: the option must decide.
-  const auto r = test::RunProgram(kCli, {"--port", "/nonexistent/kt470", "/E"},
+  const auto r = test::RunProgram(kCli, {"--port", "/nonexistent/kt470", "/E", "/nonexistent/mess.dat"},
                                   {"KT470_PORT=/dev/null"});
   EXPECT_EQ(r.err, "Fehler: KT470 nicht gefunden\n");
 }

@@ -96,24 +96,49 @@ TEST_F(LinkOnSim, RepliesArriveWithoutTheirEndMark) {
   EXPECT_EQ(sim_->Log(), sent);
 }
 
-TEST_F(LinkOnSim, LineFeedAndNulBeforeTheEndMarkBelongToTheReply) {
-  Connect({"--stray", "R002:\n"}, "R004 A" + std::string(1, '\0') + "B\n");
+TEST_F(LinkOnSim, LineFeedAndNulInsideAReplyBelongToIt) {
+  Connect({"--stray", "R002:X\n"}, "R004 A" + std::string(1, '\0') + "B\n");
   EXPECT_EQ(Ask("R004"), std::string("A\0B", 3));
-  EXPECT_EQ(Ask("R002"), "\nOK");
+  EXPECT_EQ(Ask("R002"), "X\nOK");
 }
 
-TEST_F(LinkOnSim, LineFeedAfterTheEndMarkStartsTheNextReplyUnlessPurged) {
-  Connect({"--crlf"});
+// A device that ends its replies with CR LF, or a stray LF on the line:
+// line feeds before a reply's first byte are not part of it.
+TEST_F(LinkOnSim, LineFeedsBeforeAReplyAreDropped) {
+  Connect({"--crlf", "--stray", "R212:\n\n"});
   EXPECT_EQ(Ask("R004"), kIdent);
-  EXPECT_EQ(Ask("R002"), "\nOK");
-  link_->PurgeInput();
   EXPECT_EQ(Ask("R002"), "OK");
+  EXPECT_EQ(Ask("R212"), "");  // an empty reply stays empty
+  EXPECT_EQ(Ask("X999"), "\\");
   EXPECT_TRUE(host_.boxes.empty());
 }
 
-TEST_F(LinkOnSim, PacedReplyAfterDeviceLatencyIsCollectedWhole) {
-  Connect({"--pace", "--latency", "30"});
+// The time-out is ten ticks of 100 ms: a reply after 800 ms is an answer,
+// one after 1200 ms is not (and the next request sends nothing).
+TEST_F(LinkOnSim, ReplyLateButInsideTheTimeOutIsAnAnswer) {
+  for (const int ms : {30, 800}) {
+    Connect({"--late", "R004:" + std::to_string(ms)});
+    EXPECT_EQ(Ask("R004"), kIdent) << ms << " ms";
+    EXPECT_TRUE(host_.boxes.empty()) << ms << " ms";
+  }
+}
+
+// The ticks ran out while nothing read the port (a dialog's own event loop,
+// say), but the reply had arrived in time: it is read, not lost.
+TEST_F(LinkOnSim, ReplyWaitingWhenTheTicksRanOutIsStillRead) {
+  Connect({"--late", "R004:300"});  // a tick comes before the reply
+  bool stalled = false;
+  host_.onTick = [this, &stalled] {
+    if (!stalled) {
+      stalled = true;
+      // The whole time-out passes in one stall, with the reply waiting.
+      for (int tick = 0; tick < 40 && !link_->Serial.HasInput(); ++tick) ::usleep(50000);
+      while (link_->WaitTicks > 0) link_->Tick();
+    }
+  };
   EXPECT_EQ(Ask("R004"), kIdent);
+  EXPECT_TRUE(stalled);
+  EXPECT_TRUE(host_.boxes.empty());
 }
 
 TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {

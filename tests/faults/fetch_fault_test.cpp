@@ -96,21 +96,19 @@ struct FetchCommand {
 
 const std::vector<FetchCommand>& FetchCommands() {
   static const std::vector<FetchCommand> commands = {
-      {"R004", "R004", "R004", ZividStage::BeforeR212, IdentIs("\\"), IdentIs("\n" + kIdent), IdentIs("~~" + kIdent)},
+      {"R004", "R004", "R004", ZividStage::BeforeR212, IdentIs("\\"), kSame, IdentIs("~~" + kIdent)},
       {"R002", "R002", "R002", ZividStage::BeforeR212, kSame, kSame, kSame},
       {"R212", "R212", "R212", ZividStage::AtR212, kSame, kSame, kSame},
       // The count reads 0 from "\": no fuel is read.
       {"R402", "R402", "R402", ZividStage::AfterR212, kNoFuelName, kSame, kSame},
       {"R401_2", "R401:2", "R40102", ZividStage::AfterR212, kNoFuelName, kSame, kSame},
       {"Unlock", "J3688128997", "J3688128997", ZividStage::AfterR212, kSame, kSame, kSame},
-      // Shifted or refused counts read 0 records (the customer reading ends
-      // at the device's "\" for index 2).
-      {"R301", "R301", "R301", ZividStage::AfterR212, kHeaderOnly, kHeaderOnly, kHeaderOnly},
-      {"R303_1", "R303:1", "R30300000", ZividStage::AfterR212, kNoCustomers, FirstCustomerIs("\n4711"),
-       FirstCustomerIs("~~4711")},
+      // Shifted counts read 0 records (the customer reading ends at the
+      // device's "\" for index 2); refused counts save nothing (below).
+      {"R301", "R301", "R301", ZividStage::AfterR212, kSame, kSame, kHeaderOnly},
+      {"R303_1", "R303:1", "R30300000", ZividStage::AfterR212, kNoCustomers, kSame, FirstCustomerIs("~~4711")},
       // The last record: shifted, its type reads 0 and it is rejected.
-      {"R302_last", "R302:9", "R302    8", ZividStage::AfterR212, kLastBlockDropped, kLastBlockDropped,
-       kLastBlockDropped},
+      {"R302_last", "R302:9", "R302    8", ZividStage::AfterR212, kLastBlockDropped, kSame, kLastBlockDropped},
       // A continuation block's values go into the CSV file only.
       {"R305_1", "R305:1", "R305   37", ZividStage::AfterR212, kType14Rejected, kSame, kSame},
   };
@@ -166,10 +164,15 @@ Outcome Expect(const FetchCommand& c, Fault f) {
     if (c.stage == ZividStage::AfterR212) zividAfter = zivid;
     return {1, "Fehler\n", "Informationen: Keine Antwort vom KT470\n", std::nullopt, zividAfter, c.logged};
   }
+  if (f == Fault::Refused && c.name == std::string("R301")) {
+    // Counts of 0 would save the header alone over the last file.
+    return {4, "Fehler\n", "Fehler: KT470 verweigert das Lesen der Messdaten\n", std::nullopt, zivid,
+            c.logged};
+  }
   const ZivChange& change = f == Fault::Refused ? c.refused : f == Fault::LfBefore ? c.lfBefore : c.strayBefore;
   std::optional<std::string> zividAfter = zivid;
   if (c.stage == ZividStage::AtR212) {
-    zividAfter = (f == Fault::Refused ? "\\" : f == Fault::LfBefore ? "\n" + kZivIdent : "~~" + kZivIdent) + "\r\n";
+    zividAfter = (f == Fault::Refused ? "\\" : f == Fault::LfBefore ? kZivIdent : "~~" + kZivIdent) + "\r\n";
   }
   return {0, "Fertig\n", "", test::JoinCrLf(change(normal)), zividAfter, std::nullopt};
 }
@@ -187,13 +190,11 @@ std::vector<FetchCase> FetchCases() {
     for (Fault f : {Fault::NoAnswer, Fault::Late, Fault::HangUp, Fault::Refused, Fault::LfBefore, Fault::Stray})
       cases.push_back({std::string(command.name) + "_" + FaultName(f), SimArgs(f, command.simCommand),
                        Expect(command, f)});
-  // CR LF after every reply: each LF becomes the first byte of the next
-  // reply. The counts then read 0 records and 90000 customers, and the
-  // device's "\" for a missing customer arrives behind an LF, so the
-  // customer table is read to its end (1001 requests).
+  // CR LF after every reply: each LF is left in front of the next reply
+  // and is no part of it.
   cases.push_back({"AllReplies_CrLf", {"--crlf"},
-                   {0, "Fertig\n", "", test::JoinCrLf(kHeaderOnly(test::SplitCrLf(test::ExpectedFile("expected-ziv.dat")))),
-                    "\n" + kZivIdent + "\r\n", std::nullopt}});
+                   {0, "Fertig\n", "", test::ExpectedFile("expected-ziv.dat"),
+                    test::ExpectedFile("expected-zivid.txt"), std::nullopt}});
   return cases;
 }
 

@@ -85,6 +85,10 @@ Outcome NoAnswer(const std::string& logged, DeviceContent device) {
   return o;
 }
 Outcome Done(DeviceContent device) { return {0, "Fertig\n", "", std::move(device), std::nullopt}; }
+Outcome ClearRefused(const std::string& logged) {
+  return {4, "Fehler\n", "Fehler: KT470 verweigert das Löschen der Kundennummern\n", After(Device::OldKept, 0),
+          logged};
+}
 
 struct SendCase {
   std::string name;
@@ -118,16 +122,16 @@ std::vector<SendCase> SendCases() {
       {"Unlock_NoAnswer", {"--no-answer", "J3688128997"}, NoAnswer("J3688128997", untouched)},
       {"Unlock_Late", {"--late", "J3688128997:1200"}, NoAnswer("J3688128997", untouched)},
       {"Unlock_HangUp", {"--hangup-mid", "J3688128997"}, NoAnswer("J3688128997", untouched)},
-      // Still locked, the device refuses the clear; neither reply is
-      // examined, so the customers are added to the old memory.
-      {"Unlock_Refused", {"--refuse", "J3688128997"}, Done(After(Device::OldKept, 3))},
+      // A device that refuses the unlock or the clear keeps its old data:
+      // no customer is written, and the send fails.
+      {"Unlock_Refused", {"--refuse", "J3688128997"}, ClearRefused("J3688128997")},
       {"Unlock_LfBefore", {"--stray", "J3688128997:\n"}, Done(allSent)},
       {"Unlock_Stray", {"--stray", "J3688128997:~~"}, Done(allSent)},
 
       {"Clear_NoAnswer", {"--no-answer", "E593673965"}, NoAnswer("E593673965", untouched)},
       {"Clear_Late", {"--late", "E593673965:1200"}, NoAnswer("E593673965", After(Device::Cleared, 0))},
       {"Clear_HangUp", {"--hangup-mid", "E593673965"}, NoAnswer("E593673965", After(Device::Cleared, 0))},
-      {"Clear_Refused", {"--refuse", "E593673965"}, Done(After(Device::OldKept, 3))},
+      {"Clear_Refused", {"--refuse", "E593673965"}, ClearRefused("E593673965")},
       {"Clear_LfBefore", {"--stray", "E593673965:\n"}, Done(allSent)},
       {"Clear_Stray", {"--stray", "E593673965:~~"}, Done(allSent)},
 
@@ -141,8 +145,7 @@ std::vector<SendCase> SendCases() {
       {"W303_2_LfBefore", {"--stray", "W303:2:\n"}, Done(allSent)},
       {"W303_2_Stray", {"--stray", "W303:2:~~"}, Done(allSent)},
 
-      // CR LF after every reply: the purge after the clear drops one LF, the
-      // others lead the next reply, which is not examined or still no "\".
+      // CR LF after every reply: each LF is dropped in front of the next one.
       {"AllReplies_CrLf", {"--crlf"}, Done(allSent)},
   };
 }

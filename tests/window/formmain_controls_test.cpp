@@ -1,5 +1,6 @@
 // The window as designed: every control's text, place and size, the fonts,
 // the fixed size, the tab order, the file fields' dialogs.
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QFrame>
@@ -169,11 +170,18 @@ class FormmainControlsTest : public QObject {
     field->BrowseAction()->trigger();
     QCOMPARE(field->FileName(), folder.filePath("alt.dat"));
 
+    // As a user does: type the name into the name field, then "Öffnen".
+    // (selectFile() leaves the name field alone once it has the focus, and
+    // when the dialog gets it depends on the window manager.)
     answerer.OnOtherModal = [&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       QCOMPARE(dialog->windowTitle(), QStringLiteral("Transferdatei für Messdaten"));
-      dialog->selectFile(chosen);
-      static_cast<QDialog*>(dialog)->accept();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      name->setText(QStringLiteral("neu.dat"));
+      QPushButton* open = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+      QVERIFY(open != nullptr && open->isEnabled());
+      open->click();
     };
     field->BrowseAction()->trigger();
     QCOMPARE(field->FileName(), chosen);
