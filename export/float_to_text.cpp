@@ -96,7 +96,7 @@ std::string FloatToText(double x, int width, int decimals) {
     const int spelled = std::min(decimals, static_cast<int>(kMaxText));
     RoundHalfUp(number, spelled);
     const bool zero = number.digits.find_first_not_of('0') == std::string::npos;
-    if (x < 0 && !zero) text = "-";
+    if (x < 0 && !zero) text.push_back('-');  // a char: GCC 12 warns falsely on "-" (-Wrestrict)
     text.append(number.digits, 0, number.intLength);
     if (decimals > 0) {
       text += '.';

@@ -79,7 +79,9 @@ double TextToFloat(const std::string& text) {
 
   // Spell out the zero of ".5" and "5." so the conversion needs no leniency.
   const std::size_t mantissa = number[0] == '-' ? 1 : 0;
-  if (number[mantissa] == '.') number.insert(mantissa, "0");
+  // (One char, not a string: GCC 12 warns falsely about an insert of a
+  // literal into the same string, -Wrestrict.)
+  if (number[mantissa] == '.') number.insert(number.begin() + static_cast<std::ptrdiff_t>(mantissa), '0');
   if (number.back() == '.') number += '0';
 
   double value = 0;

@@ -20,7 +20,7 @@ std::string ValueOf(const std::string& line) { return line.size() > 7 ? line.sub
 // than 2: '7' -> '07', '' -> '0', ' 7' stays, '123' -> '12'.
 std::string SourceNoOf(const std::string& line) {
   std::string sourceNo = TrimRightBlanks(Positions(line, 8, 2));
-  if (sourceNo.size() < 2) sourceNo.insert(0, "0");
+  if (sourceNo.size() < 2) sourceNo.insert(sourceNo.begin(), '0');  // a char: GCC 12 -Wrestrict
   return sourceNo;
 }
 

@@ -4,13 +4,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStyle>
 
 namespace q470 {
 
 TFilenameEdit::TFilenameEdit(QWidget* parent) : QLineEdit(parent) {
   browse_ = addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
-  browse_->setToolTip(QStringLiteral("Durchsuchen"));
+  browse_->setToolTip(QStringLiteral("Durchsuchen (Alt+Pfeil nach unten oder F4)"));
   connect(browse_, &QAction::triggered, this, &TFilenameEdit::Browse);
 }
 
@@ -33,6 +34,17 @@ std::unique_ptr<QFileDialog> TFilenameEdit::MakeBrowseDialog() {
     }
   }
   return dialog;
+}
+
+void TFilenameEdit::keyPressEvent(QKeyEvent* event) {
+  // The browse button is reached from the keyboard as a combo box's list is.
+  const bool altDown = event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier;
+  const bool f4 = event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier;
+  if (altDown || f4) {
+    browse_->trigger();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
 }
 
 void TFilenameEdit::Browse() {

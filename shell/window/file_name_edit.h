@@ -1,6 +1,6 @@
 // A file-name field with a browse button inside its right end. The button
 // opens a file dialog with the field's title, filter and default extension,
-// starting at the name the field holds.
+// starting at the name the field holds; Alt+Down or F4 presses it.
 #pragma once
 
 #include <memory>
@@ -33,6 +33,9 @@ class TFilenameEdit : public QLineEdit {
   // Runs the dialog; a file chosen with OK replaces the text.
   void Browse();
   QAction* BrowseAction() const { return browse_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QAction* browse_;

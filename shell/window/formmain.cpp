@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -35,23 +37,24 @@ bool IsOnScreen(QPoint framePosition) {
   return QGuiApplication::screenAt(framePosition + QPoint(40, 10)) != nullptr;
 }
 
-// Keeps both start buttons disabled for its lifetime, however it ends.
-class ButtonsDisabled {
+// Keeps everything that starts a job or changes its input disabled for its
+// lifetime, however it ends, and gives the focus back afterwards.
+class InputsDisabled {
  public:
-  ButtonsDisabled(QPushButton* a, QPushButton* b) : a_(a), b_(b) {
-    a_->setEnabled(false);
-    b_->setEnabled(false);
+  explicit InputsDisabled(std::initializer_list<QWidget*> inputs) : inputs_(inputs) {
+    focused_ = QApplication::focusWidget();
+    for (QWidget* input : inputs_) input->setEnabled(false);
   }
-  ~ButtonsDisabled() {
-    a_->setEnabled(true);
-    b_->setEnabled(true);
+  ~InputsDisabled() {
+    for (QWidget* input : inputs_) input->setEnabled(true);
+    if (focused_ != nullptr && focused_->isEnabled()) focused_->setFocus();
   }
-  ButtonsDisabled(const ButtonsDisabled&) = delete;
-  ButtonsDisabled& operator=(const ButtonsDisabled&) = delete;
+  InputsDisabled(const InputsDisabled&) = delete;
+  InputsDisabled& operator=(const InputsDisabled&) = delete;
 
  private:
-  QPushButton* a_;
-  QPushButton* b_;
+  std::vector<QWidget*> inputs_;
+  QPointer<QWidget> focused_;
 };
 
 }  // namespace
@@ -130,7 +133,9 @@ void TFormmain::RunCommandLine() {
 template <typename Job>
 void TFormmain::RunJob(Job job) {
   {
-    ButtonsDisabled disabled(BtHolen, BtSenden);
+    // A file dialog or another file type in the middle of a job would
+    // change what the job works on; BtExit stays, its close waits.
+    InputsDisabled disabled{BtHolen, BtSenden, EditFileZum, EditFileVon, RG1};
     job();
   }
   // Unattended, the program ends right after the job with the job's status;
@@ -153,6 +158,17 @@ void TFormmain::BtSendenClick() {
 }
 
 void TFormmain::BtExitClick() { close(); }
+
+void TFormmain::keyPressEvent(QKeyEvent* event) {
+  // Enter presses the focused button, as on Windows and in GTK programs.
+  auto* button = qobject_cast<QPushButton*>(focusWidget());
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && button != nullptr && button->isEnabled()) {
+    button->animateClick();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void TFormmain::closeEvent(QCloseEvent* event) {
   // A job owns the port until it ends; the window closes right after.

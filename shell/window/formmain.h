@@ -64,6 +64,7 @@ class TFormmain : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateControls();
@@ -74,7 +75,7 @@ class TFormmain : public QWidget {
   void RunCommandLine();
   void RestoreSettings();
   void SaveSettings();
-  // Runs a job with the start buttons disabled; a close asked for meanwhile
+  // Runs a job with the inputs disabled; a close asked for meanwhile
   // is carried out when the job has ended.
   template <typename Job>
   void RunJob(Job job);

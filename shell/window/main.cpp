@@ -4,20 +4,17 @@
 #include <vector>
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 #include "shell/window/formmain.h"
+#include "shell/window/german_texts.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);  // takes Qt's own options out of argv
 
-  // The file dialog's own buttons in German, where the translations exist.
   QTranslator qtTexts;
-  if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qtTexts);
+  if (!q470::InstallGermanQtTexts(qtTexts)) {
+    qWarning("Qt's German texts are not installed (qt6-translations-l10n): dialogs stay English");
   }
 
   std::vector<std::string> parameters(argv + 1, argv + argc);

@@ -11,9 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include "shell/window/file_name_edit.h"
 #include "shell/window/formmain.h"
+#include "shell/window/german_texts.h"
 #include "shell/window/radio_group.h"
 #include "window/modal_answerer.h"
 #include "window/window_test_main.h"
@@ -158,6 +160,21 @@ class FormmainControlsTest : public QObject {
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
   }
 
+  // Qt's German texts must be there (they are a package of their own), or
+  // the file dialog and the fields' context menus speak English.
+  void fileDialogSpeaksGerman() {
+    QTranslator qtTexts;
+    QVERIFY2(q470::InstallGermanQtTexts(qtTexts), "Qt's German translations did not load");
+    std::unique_ptr<QFileDialog> dialog = form_->EditFileVon->MakeBrowseDialog();
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QStringList texts;
+    for (QAbstractButton* button : buttons->buttons()) texts << button->text();
+    texts << dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text()
+          << dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text();
+    QCOMPARE(texts, QStringList({"&Öffnen", "Abbrechen", "Suchen in:", "Datei&name:"}));
+    QCoreApplication::removeTranslator(&qtTexts);
+  }
+
   void browsingReplacesTheNameOnOkAndKeepsItOnCancel() {
     QTemporaryDir folder;
     const QString chosen = folder.filePath("neu.dat");
@@ -185,6 +202,27 @@ class FormmainControlsTest : public QObject {
     };
     field->BrowseAction()->trigger();
     QCOMPARE(field->FileName(), chosen);
+  }
+
+  // The keyboard reaches what the mouse does: the browse button from its
+  // field, and Enter presses the focused button.
+  void keysOpenTheFileDialogAndPressButtons() {
+    q470::test::ModalAnswerer answerer;
+    answerer.Choice = QStringLiteral("&Nein");
+    QStringList dialogs;
+    answerer.OnOtherModal = [&](QWidget* modal) {
+      dialogs << modal->windowTitle();
+      qobject_cast<QDialog*>(modal)->reject();
+    };
+    QTest::keyClick(form_->EditFileVon, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(form_->EditFileZum, Qt::Key_F4);
+    QCOMPARE(dialogs, QStringList({"Transferdatei für Messdaten", "Transferdatei mit Kundennummern"}));
+    QVERIFY(form_->EditFileVon->BrowseAction()->toolTip().contains(QStringLiteral("Alt+Pfeil nach unten")));
+
+    form_->BtSenden->setFocus();
+    QTest::keyClick(form_->BtSenden, Qt::Key_Return);
+    QTRY_COMPARE(answerer.Boxes.size(), 1u);
+    QCOMPARE(answerer.Boxes[0].Title, QStringLiteral("Bestätigung"));
   }
 
   void nameFiltersFromWindowsFilters_data() {

@@ -12,6 +12,8 @@
 #include "shell/window/file_name_edit.h"
 #include "shell/window/form_storage.h"
 #include "shell/window/formmain.h"
+#include "shell/window/radio_group.h"
+#include <QRadioButton>
 #include "window/modal_answerer.h"
 #include "support/pty_pair.h"
 #include "window/window_test_main.h"
@@ -29,6 +31,9 @@ struct DuringJob {
   bool running = false;
   bool holenEnabled = true;
   bool sendenEnabled = true;
+  bool exitEnabled = false;
+  QStringList inputsEnabled;  // of the fields and the file type
+  bool browseByKey = false;   // the browse key opened a dialog
   bool portOpen = false;
   int cursorShape = -1;
   bool closeAccepted = true;
@@ -57,6 +62,13 @@ class OneJobAtATimeTest : public QObject {
       seen.running = form.App().JobRunning();
       seen.holenEnabled = form.BtHolen->isEnabled();
       seen.sendenEnabled = form.BtSenden->isEnabled();
+      seen.exitEnabled = form.BtExit->isEnabled();
+      for (QWidget* input : std::initializer_list<QWidget*>{form.EditFileZum, form.EditFileVon, form.RG1,
+                                                            form.RG1->Button(2)}) {
+        if (input->isEnabled()) seen.inputsEnabled << input->objectName();
+      }
+      QTest::keyClick(form.EditFileVon, Qt::Key_Down, Qt::AltModifier);
+      seen.browseByKey = QApplication::activeModalWidget() != nullptr;
       seen.portOpen = device_.PortHeldOpen();
       if (const QCursor* cursor = QApplication::overrideCursor()) seen.cursorShape = cursor->shape();
       form.BtHolenClick();
@@ -70,6 +82,9 @@ class OneJobAtATimeTest : public QObject {
     QVERIFY(seen.running);
     QVERIFY(!seen.holenEnabled);
     QVERIFY(!seen.sendenEnabled);
+    QVERIFY(seen.exitEnabled);
+    QCOMPARE(seen.inputsEnabled, QStringList());
+    QVERIFY(!seen.browseByKey);
     QVERIFY(seen.portOpen);
     QCOMPARE(seen.cursorShape, int(Qt::WaitCursor));
     QVERIFY(!seen.closeAccepted);
@@ -86,6 +101,8 @@ class OneJobAtATimeTest : public QObject {
     QVERIFY(!form.isVisible());
     QVERIFY(form.BtHolen->isEnabled());
     QVERIFY(form.BtSenden->isEnabled());
+    QVERIFY(form.EditFileVon->isEnabled());
+    QVERIFY(form.RG1->isEnabled());
     QCOMPARE(q470::TFormStorage().Restore().EditFileVonFileName, target);
   }
 
