@@ -4,7 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-liberation)
+# qt6-translations-l10n: Qt's own dialogs in German; xvfb: window tests on a
+# real X server.
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-liberation
+  qt6-translations-l10n xvfb)
 PACKAGES+=("$@")
 
 scripts/install-packages.sh "${PACKAGES[@]}"

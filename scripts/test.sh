@@ -2,11 +2,16 @@
 # Installs what is missing, builds, and runs every test: the normal build,
 # the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
 # the Windows build under Wine, and a short run of each fuzz target.
-set -euo pipefail
+# Every stage runs even when an earlier one failed, so one red test does not
+# hide the state of the others; the last line adds up all stages, and the
+# exit status is not 0 when anything failed or a stage could not run.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
 SUMMARY=$(mktemp)
 trap 'rm -f "$SUMMARY"' EXIT
+BROKEN=()  # stages that ended badly without a count of failed tests
+
 # Adds a stage's counts from its closing line ("...N tests failed out of M"
 # from ctest, "N passed, N failed" from the scripts).
 count() {
@@ -16,20 +21,38 @@ count() {
     END { if (p != "") print p, f >> sum }'
 }
 
-scripts/setup.sh
-echo "== Tests"
-ctest --test-dir build --output-on-failure -j2 2>&1 | count
+# stage NAME COMMAND...: runs the command, counts its tests, and notes a
+# stage that failed although its count (if any) shows no failed test.
+stage() {
+  local name=$1
+  shift
+  echo "== $name"
+  local before
+  before=$(awk '{ f += $2 } END { print f + 0 }' "$SUMMARY")
+  "$@" 2>&1 | count
+  local status=${PIPESTATUS[0]}
+  local after
+  after=$(awk '{ f += $2 } END { print f + 0 }' "$SUMMARY")
+  if [ "$status" -ne 0 ] && [ "$after" -eq "$before" ]; then BROKEN+=("$name (exit status $status)"); fi
+}
 
-echo "== Tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA_ARGS="-DQUILLON_SANITIZE=ON" scripts/setup.sh
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j2 2>&1 | count
+# Warnings are errors here, not in the users' builds: their compilers may differ.
+export CMAKE_EXTRA_ARGS="-DQUILLON_WERROR=ON"
+build_and_test() {
+  scripts/setup.sh && ctest --test-dir build --output-on-failure -j2
+}
+build_and_test_sanitized() {
+  BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA_ARGS="$CMAKE_EXTRA_ARGS -DQUILLON_SANITIZE=ON" \
+    scripts/setup.sh &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build-asan --output-on-failure -j2
+}
 
-echo "== Windows: cross-build, unit tests and end-to-end tests under Wine"
-scripts/test-windows.sh 2>&1 | count
-
-echo "== Fuzz targets, a short run each (scripts/fuzz.sh --help for long runs)"
-scripts/fuzz.sh 2>&1 | count
+stage "Tests" build_and_test
+stage "Tests under AddressSanitizer + UndefinedBehaviorSanitizer" build_and_test_sanitized
+stage "Windows: cross-build, unit tests and end-to-end tests under Wine" scripts/test-windows.sh
+stage "Fuzz targets, a short run each (scripts/fuzz.sh --help for long runs)" scripts/fuzz.sh
 
 echo  # the fuzzers may leave their progress line open
-awk '{ p += $1; f += $2 } END { printf "Summe: %d passed, %d failed\n", p, f }' "$SUMMARY"
+for broken in "${BROKEN[@]}"; do echo "Stufe fehlgeschlagen: $broken"; done
+awk -v broken=${#BROKEN[@]} '{ p += $1; f += $2 } END { printf "Summe: %d passed, %d failed\n", p, f + broken; exit (f + broken > 0) }' "$SUMMARY"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/param_name.h"
+
 namespace q470 {
 namespace {
 
@@ -47,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"/X"}, 0, -1, "/X", {}},
         Case{{"a.dat", "/E", "b.DAT"}, 1, 0, "b.DAT", {}},
         Case{{"/E4", "/E"}, 1, 0, "/E4", {}},
-        Case{{}, 0, -1, "", {}}));
+        Case{{}, 0, -1, "", {}}),
+    [](const auto& info) { return test::ParamName(info.param.parameters); });
 
 }  // namespace
 }  // namespace q470

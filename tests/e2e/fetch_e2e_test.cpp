@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "support/param_name.h"
 #include "support/files.h"
 #include "support/run_program.h"
 #include "support/sim_process.h"
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Types, EachFileType,
                                            TypeCase{"/e1", "expected-kompatibel.dat"},
                                            TypeCase{"/E2", "expected-csv.dat"},
                                            TypeCase{"/E3", "expected-ziv.dat"}),
-                         [](const auto& info) { return "Type" + std::to_string(info.index); });
+                         [](const auto& info) { return test::ParamName(info.param.switchText); });
 
 TEST_F(FetchEndToEnd, TraceRecordsBothDirectionsAndTheSilence) {
   StartDevice({"--no-answer", "R402"});
@@ -150,7 +151,7 @@ TEST_P(SilentDevice, SavesNothingAndEndsWithStatus1) {
 INSTANTIATE_TEST_SUITE_P(Commands, SilentDevice,
                          ::testing::Values(SilentCase{"R004", false}, SilentCase{"R302:3", true},
                                            SilentCase{"R305:1", true}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) { return test::ParamName(info.param.command); });
 
 TEST_F(FetchEndToEnd, AnUnwritableTargetFolderEndsWithSchreibfehler) {
   StartDevice();
