@@ -17,8 +17,8 @@ namespace {
 
 constexpr char kMissingDriverHint[] =
     "Hinweis: Der USB-Adapter des KT470 ist angeschlossen, aber kein Treiber stellt eine "
-    "serielle Schnittstelle dafuer bereit. Die udev-Regel aus packaging/udev/ bindet den "
-    "Treiber (siehe README, \"Den KT470 unter Linux anschliessen\").\n";
+    "serielle Schnittstelle dafür bereit. Die udev-Regel aus packaging/udev/ bindet den "
+    "Treiber (siehe README, \"Den KT470 unter Linux anschließen\").\n";
 
 int Run(const q470::CliOptions& options) {
   std::unique_ptr<q470::AppCore> app;

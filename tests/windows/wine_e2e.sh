@@ -130,6 +130,22 @@ expect_file "stored customers" "$CASE_DIR/stored" "$CASE_DIR/expected-stored"
 LC_ALL=C grep -aq '^record ' "$RUN_DIR/device.saved" && CASE_PROBLEMS+=("measurement records survived the send")
 end_case "${CLI_SECONDS} s"
 
+# --- German in UTF-8, whatever the console shows it with --------------------
+begin_case "refused customer: the box in UTF-8"
+start_sim device 5 --refuse W303:2
+cp "$WIN_FIXTURES/kunden.dat" "$CASE_DIR/"
+run_cli /S "$(win_path "$CASE_DIR/kunden.dat")"
+expect_status 4
+expect_text "messages" "$CASE_DIR/err" $'Fehler: Speicherfehler / -\xC3\x9Cberlauf\r\n'
+end_case
+
+begin_case "help in UTF-8"
+run_cli --help
+expect_status 0
+LC_ALL=C grep -q $'ohne R\xC3\xBCckfrage aus' "$CASE_DIR/out" ||
+  CASE_PROBLEMS+=("the help lacks \"Rückfrage\" in UTF-8")
+end_case
+
 # --- The registry lookup -----------------------------------------------------
 begin_case "lookup: both keys, the composite one wins"
 set_port_names COM5 COM7
