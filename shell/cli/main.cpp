@@ -58,6 +58,7 @@ int Run(const q470::CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const q470::Utf8Console console;  // before the first word of German
   const std::vector<std::string> args(argv + 1, argv + argc);
   const q470::CliOptions options = q470::ParseCliOptions(args);
   if (!options.Error.empty()) {
