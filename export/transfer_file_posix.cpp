@@ -1,11 +1,13 @@
 // Saving a line list on POSIX systems: a unique temporary file beside the
 // target, written, flushed to disk and renamed over it. Until the rename the
-// old file stays as it was; a failure removes the temporary file.
+// old file stays as it was; a failure removes the temporary file. A symbolic
+// link is followed first, so the rename replaces the file it names, not it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -21,6 +23,26 @@ namespace {
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Linux gives up after as many links in a row.
+constexpr int kMaxLinksFollowed = 40;
+
+// The file a save replaces: links followed one by one to the end of the
+// chain, each relative one against its own folder. The end need not exist
+// yet (a dangling link creates it). False only for a loop or a link that
+// cannot be read; any other problem with the path shows when it is written.
+bool FollowLinks(std::string& path) {
+  for (int followed = 0;; ++followed) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    if (followed == kMaxLinksFollowed) return false;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return false;
+    target.resize(static_cast<std::size_t>(length));
+    path = target.front() == '/' ? target : FolderOf(path) + target;
+  }
 }
 
 // Opens a new file that nobody else has, like mkstemp, but with the mode
@@ -70,15 +92,19 @@ void SyncFolder(const std::string& folder) {
 }  // namespace
 
 bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
-  if (path.empty()) return false;
-  const std::string folder = FolderOf(path);
+  std::string target = path;
+  if (target.empty() || !FollowLinks(target)) return false;
+  const std::string folder = FolderOf(target);
   std::string tempPath;
   const int fd = CreateUniqueFile(folder, tempPath);
   if (fd < 0) return false;
 
-  bool ok = WriteCrLfLines(lines, [fd](const char* data, std::size_t size) { return WriteAll(fd, data, size); }) && TakeOverMode(fd, path) && ::fsync(fd) == 0;
+  bool ok = WriteCrLfLines(lines, [fd](const char* data, std::size_t size) {
+              return WriteAll(fd, data, size);
+            }) &&
+            TakeOverMode(fd, target) && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(tempPath.c_str(), path.c_str()) == 0;
+  if (ok) ok = ::rename(tempPath.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(tempPath.c_str());
     return false;

@@ -128,6 +128,17 @@ for program in "$WIN_BIN"/windows_*_tests.exe; do
 done
 stop_sims
 
+# A console of its own: Wine makes one of the pseudo-terminal that script(1)
+# gives it. Its output still lands in a file.
+name=console_win32_tests
+if LC_ALL=C.UTF-8 timeout 300 script -qec "wine $WIN_BIN/$name.exe" "$RUN_DIR/$name.txt" \
+    </dev/null >/dev/null 2>&1; then
+  pass "$name ($(grep -m1 -o '[0-9]* tests\? from [0-9]* test suites\? ran' "$RUN_DIR/$name.txt" || true))"
+else
+  fail "$name"
+  grep -a -E -A6 '(Failure|FAILED  \])' "$RUN_DIR/$name.txt" | head -60 || tail -20 "$RUN_DIR/$name.txt"
+fi
+
 echo "== End to end under Wine: quillon470-cli.exe, the registry and a COM port"
 # shellcheck source=../tests/windows/wine_e2e.sh
 source "$ROOT/tests/windows/wine_e2e.sh"

@@ -5,7 +5,7 @@ namespace q470 {
 const char kCliUsage[] =
     "Aufruf: quillon470-cli [--port PFAD] [--trace DATEI] PARAMETER...\n"
     "\n"
-    "Fuehrt einen Auftrag von Quillon 470 ohne Fenster und ohne Rueckfrage aus.\n"
+    "Führt einen Auftrag von Quillon 470 ohne Fenster und ohne Rückfrage aus.\n"
     "\n"
     "Parameter (wie beim Fenster):\n"
     "  /E, /E1    Messdaten holen, Dateityp \"Kompatibel 330 (BimschV,CO)\"\n"
@@ -23,7 +23,7 @@ const char kCliUsage[] =
     "  --help         diese Hilfe\n"
     "  --version      die Version\n"
     "\n"
-    "Exit-Status: 0 Fertig, 1 keine Antwort vom KT470, 2 Verbindung nicht moeglich,\n"
+    "Exit-Status: 0 Fertig, 1 keine Antwort vom KT470, 2 Verbindung nicht möglich,\n"
     "3 Datei nicht lesbar oder nicht schreibbar, 4 KT470 hat einen Kunden abgelehnt,\n"
     "64 kein Auftrag.\n";
 

@@ -18,8 +18,8 @@ namespace {
 
 constexpr char kMissingDriverHint[] =
     "Hinweis: Der USB-Adapter des KT470 ist angeschlossen, aber kein Treiber stellt eine "
-    "serielle Schnittstelle dafuer bereit. Die udev-Regel aus packaging/udev/ bindet den "
-    "Treiber (siehe README, \"Den KT470 unter Linux anschliessen\").\n";
+    "serielle Schnittstelle dafür bereit. Die udev-Regel aus packaging/udev/ bindet den "
+    "Treiber (siehe README, \"Den KT470 unter Linux anschließen\").\n";
 
 int Run(const q470::CliOptions& options) {
   const q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
@@ -66,6 +66,7 @@ int Run(const q470::CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const q470::Utf8Console console;  // before the first word of German
   const std::vector<std::string> args(argv + 1, argv + argc);
   const q470::CliOptions options = q470::ParseCliOptions(args);
   if (!options.Error.empty()) {

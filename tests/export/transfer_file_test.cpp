@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/transfer_file.h"
@@ -40,11 +44,15 @@ class SaveLinesTest : public ::testing::Test {
   static void WriteRaw(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
-  std::vector<std::string> Entries() const {
+  std::vector<std::string> Entries(const fs::path& in) const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(in)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
     return names;
   }
+  std::vector<std::string> Entries() const { return Entries(folder); }
 
   fs::path folder;
 };
@@ -143,6 +151,113 @@ TEST_F(SaveLinesTest, FolderWithoutWritePermission) {
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
   EXPECT_EQ(Read(target), "alt");
   EXPECT_EQ(Entries(), Lines{"mess.dat"});
+}
+
+// A link is followed to the file it names: the link stays, that file gets the
+// lines (created if it is not there yet), keeps its mode, and the temporary
+// file lives beside it.
+TEST_F(SaveLinesTest, SavesThroughSymbolicLinksToTheFileTheyName) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // the first is saved to; @ = folder
+    bool targetExists;
+  };
+  const Case cases[] = {
+      {"absolute link to a file", {{"mess.dat", "@/daten/ziel.dat"}}, true},
+      {"relative link, against its own folder", {{"links/mess.dat", "../daten/ziel.dat"}}, true},
+      {"chain of links",
+       {{"mess.dat", "links/zwei"}, {"links/zwei", "drei"}, {"links/drei", "../daten/ziel.dat"}},
+       true},
+      {"dangling absolute link", {{"mess.dat", "@/daten/ziel.dat"}}, false},
+      {"dangling relative link", {{"links/mess.dat", "../daten/ziel.dat"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder / "daten");
+    fs::remove_all(folder / "links");
+    fs::remove(folder / "mess.dat");
+    fs::create_directory(folder / "daten");
+    fs::create_directory(folder / "links");
+    const fs::path target = folder / "daten" / "ziel.dat";
+    if (c.targetExists) {
+      WriteRaw(target, "alt, und l\xE4nger als neu\r\n");
+      fs::permissions(target, static_cast<fs::perms>(0600));
+    }
+    std::vector<std::pair<fs::path, std::string>> links;
+    for (const auto& [name, to] : c.links) {
+      std::string text = to;
+      if (text.front() == '@') text.replace(0, 1, folder.string());
+      fs::create_symlink(text, folder / name);
+      links.emplace_back(folder / name, text);
+    }
+
+    ASSERT_TRUE(SaveLines(links.front().first.string(), {"neu"}));
+    EXPECT_EQ(Read(target), "neu\r\n");
+    if (c.targetExists) {
+      EXPECT_EQ(fs::status(target).permissions(), static_cast<fs::perms>(0600));
+    }
+    for (const auto& [link, text] : links) {
+      ASSERT_TRUE(fs::is_symlink(link)) << link << " was replaced";
+      EXPECT_EQ(fs::read_symlink(link).string(), text) << link;
+    }
+    EXPECT_EQ(Entries(folder / "daten"), Lines{"ziel.dat"}) << "no temporary file stays behind";
+  }
+}
+
+TEST_F(SaveLinesTest, LinksInALoopAreAFailedSave) {
+  const struct {
+    const char* what;
+    const char* to;  // what mess.dat names; a second link names mess.dat again
+  } loops[] = {{"a link to itself", "mess.dat"}, {"two links naming each other", "andere.dat"}};
+  for (const auto& loop : loops) {
+    fs::remove(folder / "mess.dat");
+    fs::remove(folder / "andere.dat");
+    fs::create_symlink(loop.to, folder / "mess.dat");
+    if (std::string(loop.to) != "mess.dat") fs::create_symlink("mess.dat", folder / loop.to);
+    EXPECT_FALSE(SaveLines((folder / "mess.dat").string(), {"neu"})) << loop.what;
+    EXPECT_EQ(fs::read_symlink(folder / "mess.dat"), loop.to) << loop.what;
+  }
+  EXPECT_EQ(Entries(), (Lines{"andere.dat", "mess.dat"})) << "no temporary file stays behind";
+}
+
+// Runs `save` where permissions bind: as root in a child that has become
+// nobody. True when the save failed.
+bool SaveFailsUnprivileged(const std::function<bool()>& save) {
+  if (::geteuid() != 0) return !save();
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(10);
+    ::_exit(save() ? 1 : 0);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return false;
+  return WEXITSTATUS(status) == 0;
+}
+
+// The link's own folder is writable, the target's is not: the save fails,
+// rather than putting a file in place of the link, and the target keeps
+// every byte.
+TEST_F(SaveLinesTest, LinkIntoAFolderWithoutWritePermission) {
+  const fs::path target = folder / "daten" / "ziel.dat";
+  const fs::path link = folder / "links" / "mess.dat";
+  fs::create_directory(folder / "daten");
+  fs::create_directory(folder / "links");
+  const std::string old = "alt\r\n\xF6\r\n";
+  WriteRaw(target, old);
+  fs::create_symlink("../daten/ziel.dat", link);
+  fs::permissions(folder, static_cast<fs::perms>(0755));
+  fs::permissions(folder / "links", static_cast<fs::perms>(0777));
+  fs::permissions(folder / "daten", static_cast<fs::perms>(0555));
+  fs::permissions(target, static_cast<fs::perms>(0666));
+
+  EXPECT_TRUE(SaveFailsUnprivileged([&link] { return SaveLines(link.string(), {"neu"}); }));
+  fs::permissions(folder / "daten", fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(Read(target), old);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Entries(folder / "daten"), Lines{"ziel.dat"});
+  EXPECT_EQ(Entries(folder / "links"), Lines{"mess.dat"});
 }
 
 }  // namespace

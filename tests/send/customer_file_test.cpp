@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "send/customer_text.h"
@@ -57,6 +58,41 @@ TEST(ReadCustomerFile, NamesThatFindNoFile) {
     EXPECT_EQ(ReadCustomerFile(c.name, lines), CustomerFileRead::NotFound) << c.what;
     EXPECT_EQ(lines, Lines{"kept"}) << c.what;
   }
+}
+
+// A link reads as the file it names, as for any other program that reads it.
+TEST(ReadCustomerFile, FollowsSymbolicLinks) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path("daten"));
+  std::filesystem::create_directory(folder.Path("links"));
+  folder.Write("daten/kunden.txt", "M\xfcller\r\nB\r\n");
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // the first is read; @ = folder
+  } cases[] = {
+      {"absolute link", {{"kunden.lnk", "@/daten/kunden.txt"}}},
+      {"relative link, against its own folder", {{"links/kunden.lnk", "../daten/kunden.txt"}}},
+      {"chain of links", {{"kunden.lnk", "links/zwei"}, {"links/zwei", "../daten/kunden.txt"}}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(folder.Path("kunden.lnk"));
+    std::filesystem::remove_all(folder.Path("links"));
+    std::filesystem::create_directory(folder.Path("links"));
+    for (const auto& [name, to] : c.links) {
+      const std::string text = to.front() == '@' ? folder.Path(to.substr(2)) : to;
+      std::filesystem::create_symlink(text, folder.Path(name));
+    }
+    Lines lines;
+    const std::string read = folder.Path(c.links.front().first);
+    EXPECT_EQ(ReadCustomerFile(read, lines), CustomerFileRead::Ok) << c.what;
+    EXPECT_EQ(lines, (Lines{"M\xfcller", "B"})) << c.what;
+  }
+
+  // Links in a loop never end in a file: there is something, but nothing to read.
+  std::filesystem::create_symlink("rund.lnk", folder.Path("rund.lnk"));
+  Lines lines{"kept"};
+  EXPECT_EQ(ReadCustomerFile(folder.Path("rund.lnk"), lines), CustomerFileRead::ReadError);
+  EXPECT_EQ(lines, Lines{"kept"});
 }
 
 TEST(ReadCustomerFile, FolderIsUnreadable) {

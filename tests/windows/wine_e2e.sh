@@ -130,6 +130,36 @@ expect_file "stored customers" "$CASE_DIR/stored" "$CASE_DIR/expected-stored"
 LC_ALL=C grep -aq '^record ' "$RUN_DIR/device.saved" && CASE_PROBLEMS+=("measurement records survived the send")
 end_case "${CLI_SECONDS} s"
 
+# --- German in UTF-8, whatever the console shows it with --------------------
+begin_case "refused customer: the box in UTF-8"
+start_sim device 5 --refuse W303:2
+cp "$WIN_FIXTURES/kunden.dat" "$CASE_DIR/"
+run_cli /S "$(win_path "$CASE_DIR/kunden.dat")"
+expect_status 4
+expect_text "messages" "$CASE_DIR/err" $'Fehler: Speicherfehler / -\xC3\x9Cberlauf\r\n'
+end_case
+
+begin_case "help in UTF-8"
+run_cli --help
+expect_status 0
+LC_ALL=C grep -q $'ohne R\xC3\xBCckfrage aus' "$CASE_DIR/out" ||
+  CASE_PROBLEMS+=("the help lacks \"Rückfrage\" in UTF-8")
+end_case
+
+# In a console, as cmd.exe on a German Windows shows it (code page 850):
+# Wine hands the console's text to the pseudo-terminal of script(1) in UTF-8,
+# cursor movements and all. The code page is the console's again afterwards.
+begin_case "help in a cmd.exe console with code page 850"
+(cd "$PROGRAM_DIR" && LC_ALL=C.UTF-8 timeout 120 script -qec \
+  'wine cmd /c "chcp 850 & quillon470-cli.exe --help & chcp"' "$CASE_DIR/console" \
+  </dev/null >/dev/null 2>&1) || CASE_PROBLEMS+=("cmd.exe failed")
+LC_ALL=C sed -E 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$CASE_DIR/console" >"$CASE_DIR/out"
+LC_ALL=C grep -q $'R\xC3\xBCckfrage' "$CASE_DIR/out" ||
+  CASE_PROBLEMS+=("the console does not show \"Rückfrage\"")
+[ "$(LC_ALL=C grep -a -o 'code page: [0-9]*' "$CASE_DIR/out" | tail -1)" = "code page: 850" ] ||
+  CASE_PROBLEMS+=("the code page after the program is not 850 again")
+end_case
+
 # --- The registry lookup -----------------------------------------------------
 begin_case "lookup: both keys, the composite one wins"
 set_port_names COM5 COM7
