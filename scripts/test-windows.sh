@@ -31,12 +31,12 @@ echo "== Cross-building for Windows in $BUILD_WIN"
 # The tests are listed by program, not discovered: discovery would run every
 # .exe under Wine during the build.
 cmake -S . -B "$BUILD_WIN" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
-  -DQUILLON_BUILD_WINDOW=OFF -DGTest_DIR="$GTEST_PREFIX/lib/cmake/GTest" >/dev/null
+  -DQUILLON_BUILD_WINDOW=OFF -DGTest_DIR="$GTEST_PREFIX/lib/cmake/GTest" ${CMAKE_EXTRA_ARGS:-} >/dev/null
 cmake --build "$BUILD_WIN" -j"$(nproc)"
 
 echo "== kt470-sim for the build host in $BUILD_HOST"
 cmake -S . -B "$BUILD_HOST" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_WINDOW=OFF \
-  -DQUILLON_BUILD_TESTS=OFF >/dev/null
+  -DQUILLON_BUILD_TESTS=OFF ${CMAKE_EXTRA_ARGS:-} >/dev/null
 cmake --build "$BUILD_HOST" -j"$(nproc)" --target kt470-sim
 BUILT=$(date +%s.%N)
 

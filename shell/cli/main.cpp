@@ -19,7 +19,7 @@ namespace {
 constexpr char kMissingDriverHint[] =
     "Hinweis: Der USB-Adapter des KT470 ist angeschlossen, aber kein Treiber stellt eine "
     "serielle Schnittstelle dafür bereit. Die udev-Regel aus packaging/udev/ bindet den "
-    "Treiber (siehe README, \"Den KT470 unter Linux anschließen\").\n";
+    "Treiber (siehe README, \"Connecting the KT470 under Linux\").\n";
 
 int Run(const q470::CliOptions& options) {
   const q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
