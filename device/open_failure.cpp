@@ -18,7 +18,8 @@ std::string OpenFailureReason(OpenFailure failure, const std::string& device, Po
   const std::string port = "Die Schnittstelle " + ShownName(device);
   switch (failure) {
     case OpenFailure::NoPermission:
-      return "Keine Berechtigung für die Schnittstelle " + ShownName(device) + ". " + PermissionFix();
+      return "Keine Berechtigung für die Schnittstelle " + ShownName(device) + ". " +
+             PermissionFix();
     case OpenFailure::Busy:
       if (!holder) return port + " ist von einem anderen Programm belegt.";
       return port + " ist von einem anderen Programm belegt: " + holder->Program + " (Prozess " +

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsProcessId(const std::string& name) {
-  return !name.empty() && name.size() <= 9 && name.find_first_not_of("0123456789") == std::string::npos;
+  return !name.empty() && name.size() <= 9 &&
+         name.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // std::filesystem::equivalent may refuse to compare character devices, so

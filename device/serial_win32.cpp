@@ -120,8 +120,7 @@ std::string TSerial::SystemErrorText(int code) {
       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
   std::string result = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
   if (text != nullptr) LocalFree(text);
-  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
-    result.pop_back();
+  while (!result.empty() && std::strchr("\r\n ", result.back()) != nullptr) result.pop_back();
   return result;
 }
 

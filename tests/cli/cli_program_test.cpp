@@ -53,7 +53,8 @@ TEST(CliProgram, AMissingDeviceEndsWithStatus2AndTheBox) {
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_EQ(r.err,
             "Fehler: KT470 nicht gefunden\n"
-            "Hinweis: Die Schnittstelle /nonexistent/kt470 gibt es nicht (angegeben mit --port).\n");
+            "Hinweis: Die Schnittstelle /nonexistent/kt470 gibt es nicht "
+            "(angegeben mit --port).\n");
   EXPECT_FALSE(std::filesystem::exists("out.dat"));
 }
 
@@ -64,7 +65,8 @@ TEST(CliProgram, PortOptionWinsOverTheEnvironment) {
                                   {"KT470_PORT=/dev/null"});
   EXPECT_EQ(r.err,
             "Fehler: KT470 nicht gefunden\n"
-            "Hinweis: Die Schnittstelle /nonexistent/kt470 gibt es nicht (angegeben mit --port).\n");
+            "Hinweis: Die Schnittstelle /nonexistent/kt470 gibt es nicht "
+            "(angegeben mit --port).\n");
 }
 
 TEST(CliProgram, APortFromTheEnvironmentThatIsNotThereIsNamed) {

@@ -255,8 +255,9 @@ TEST_F(OpenLinkFailure, PortNotThere) {
   } cases[] = {
       {PortSource::Lookup, "Der USB-Adapter ist nicht angeschlossen (" + path + " gibt es nicht)."},
       {PortSource::Option, "Die Schnittstelle " + path + " gibt es nicht (angegeben mit --port)."},
-      {PortSource::Variable, "Die Schnittstelle " + path +
-                                 " gibt es nicht (angegeben in der Umgebungsvariablen KT470_PORT)."},
+      {PortSource::Variable,
+       "Die Schnittstelle " + path +
+           " gibt es nicht (angegeben in der Umgebungsvariablen KT470_PORT)."},
   };
   for (const auto& c : cases) {
     host_.boxes.clear();

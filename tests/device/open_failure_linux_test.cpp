@@ -34,7 +34,9 @@ class FakeProc : public ::testing::Test {
     const fs::path dir = root_ / pid;
     fs::create_directories(dir / "fd");
     std::ofstream(dir / "comm") << program << "\n";
-    for (const auto& [fd, target] : fds) fs::create_symlink(target, dir / "fd" / std::to_string(fd));
+    for (const auto& [fd, target] : fds) {
+      fs::create_symlink(target, dir / "fd" / std::to_string(fd));
+    }
   }
 
   std::optional<PortHolder> Holder() const {
