@@ -1,6 +1,7 @@
 #include "device/link.h"
 
 #include "device/byte_trace.h"
+#include "device/open_failure.h"
 #include "shell/host.h"
 
 namespace q470 {
@@ -39,8 +40,20 @@ void DeviceLink::OpenLink() {
   Serial.Open();
   if (Serial.Failed) {
     ErrorFlag = true;
-    if (trace_ != nullptr) trace_->Note("cannot open " + device);
-    host_.ShowError("KT470 nicht gefunden", ExitStatus::LinkFailed);
+    const std::optional<PortHolder> holder = Serial.FailedBecause == OpenFailure::Busy
+                                                 ? FindPortHolder(device)
+                                                 : std::nullopt;
+    if (trace_ != nullptr) {
+      trace_->Note("cannot open " + device + ": error " + std::to_string(Serial.SystemError) +
+                   ", " + TSerial::SystemErrorText(Serial.SystemError));
+      if (holder) {
+        trace_->Note("held by " + holder->Program + " (process " +
+                     std::to_string(holder->ProcessId) + ")");
+      }
+    }
+    host_.ShowError("KT470 nicht gefunden",
+                    OpenFailureReason(Serial.FailedBecause, device, lastLookup_.Source, holder),
+                    ExitStatus::LinkFailed);
     return;
   }
   Serial.Configure();

@@ -19,10 +19,11 @@ constexpr const char* kVendorId = "10C4";
 constexpr const char* kProductId = "830F";
 constexpr const char* kInstance = "0001";
 
-PortLookup GivenPath(const std::string& path) {
+PortLookup GivenPath(const std::string& path, PortSource source) {
   PortLookup lookup;
   lookup.Number = PortNumberForDevicePath(path);
   lookup.DevicePath = path;
+  lookup.Source = source;
   return lookup;
 }
 
@@ -52,10 +53,10 @@ int PortNumberForDevicePath(const std::string& devicePath) {
 
 PortFinder DefaultPortFinder(const std::string& overridePath) {
   return [overridePath]() {
-    if (!overridePath.empty()) return GivenPath(overridePath);
+    if (!overridePath.empty()) return GivenPath(overridePath, PortSource::Option);
     // Read at every OpenLink: nothing about the port is cached between jobs.
     const char* fromEnvironment = std::getenv("KT470_PORT");
-    if (fromEnvironment != nullptr && *fromEnvironment != '\0') return GivenPath(fromEnvironment);
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0') return GivenPath(fromEnvironment, PortSource::Variable);
     return FindDevicePort(kVendorId, kProductId, kInstance);
   };
 }

@@ -7,10 +7,14 @@
 
 namespace q470 {
 
+// Where the port came from, for telling the user which path was wrong.
+enum class PortSource { Lookup, Option, Variable };
+
 struct PortLookup {
   int Number = 0;            // port number 1..99, 0 = adapter not known
   std::string DevicePath;    // what TSerial opens; empty = the node of Number
   bool AdapterWithoutTty = false;  // USB device seen, but no driver bound
+  PortSource Source = PortSource::Lookup;
 };
 
 // The platform lookup (sysfs on Linux, the registry on Windows).

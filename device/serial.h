@@ -10,6 +10,15 @@
 
 namespace q470 {
 
+// Why Open failed.
+enum class OpenFailure {
+  None,
+  NoPermission,  // the user may not open the device
+  Busy,          // another program holds it
+  NotThere,      // no such device: unplugged, or a wrong path
+  Other,         // anything else; only the system's error code says more
+};
+
 class TSerial {
  public:
   bool Ready = false;
@@ -31,6 +40,10 @@ class TSerial {
   std::uint32_t DcbFlags = 0;
   // When not empty, Open opens this device instead of the node for `Port`.
   std::string DevicePath;
+  // Set by every Open: why it failed, and the system's own error code
+  // (errno, or GetLastError on Windows; 0 when it did not fail).
+  OpenFailure FailedBecause = OpenFailure::None;
+  int SystemError = 0;
 
   void Open();
   void Configure();
@@ -50,6 +63,8 @@ class TSerial {
   int PollFd() const;
   // The device node that Open uses for `Port`.
   static std::string DeviceNameFor(std::int32_t port);
+  // The system's text for one of its error codes, for the trace.
+  static std::string SystemErrorText(int code);
 
  private:
   bool lineLost_ = false;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "device/serial.h"
 
@@ -137,18 +138,42 @@ bool ModemLinesMissing(int error) { return error == ENOTTY || error == EINVAL; }
 // pseudo-terminal closed).
 bool IsHangUp(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
 
+// Why open() or flock() refused the device.
+OpenFailure OpenFailureOf(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return OpenFailure::NoPermission;
+    case EBUSY:        // another program set TIOCEXCL
+    case EWOULDBLOCK:  // another program holds the lock
+      return OpenFailure::Busy;
+    case ENOENT:
+    case ENOTDIR:
+    case ENXIO:   // a node left behind by an unplugged adapter
+    case ENODEV:
+      return OpenFailure::NotThere;
+    default:
+      return OpenFailure::Other;
+  }
+}
+
 }  // namespace
 
 std::string TSerial::DeviceNameFor(std::int32_t port) {
   return "/dev/ttyUSB" + std::to_string(port - 1);
 }
 
+std::string TSerial::SystemErrorText(int code) { return std::strerror(code); }
+
 int TSerial::PollFd() const { return Handle != 0 ? static_cast<int>(Handle) : -1; }
 
 void TSerial::Open() {
   Failed = false;
+  FailedBecause = OpenFailure::None;
+  SystemError = 0;
   if (Ready) {
     Failed = true;
+    FailedBecause = OpenFailure::Busy;  // by this port itself
     return;
   }
   if (openNotReady_) Close();  // never leak a port that refused its settings
@@ -158,21 +183,26 @@ void TSerial::Open() {
   lineLost_ = false;
 
   int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int error = fd < 0 ? errno : 0;
   if (fd >= 0 && fd < 3) {
     // Handle 0 means "none"; keep the port clear of the standard descriptors.
     const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (moved < 0) error = errno;
     ::close(fd);
     fd = moved;
   }
   // Exclusive use: the lock keeps out other programs and a second open of our
   // own (root ignores TIOCEXCL, the lock it cannot ignore).
   if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno;
     ::close(fd);
     fd = -1;
   }
   if (fd < 0) {
     Handle = 0;
     Failed = true;
+    SystemError = error;
+    FailedBecause = OpenFailureOf(error);
     return;
   }
   ::ioctl(fd, TIOCEXCL);  // not a terminal: Configure will refuse it

@@ -86,16 +86,53 @@ std::string DeviceNameOf(const TSerial& s) {
   return s.DevicePath;
 }
 
+// Why CreateFile refused the device `name` (as DeviceNameOf gives it).
+OpenFailure OpenFailureOf(DWORD error, const std::string& name) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+      // A COM port is denied to everyone while another program has it open;
+      // anything else is denied for want of permission.
+      return name.rfind("\\\\.\\", 0) == 0 && StartsWithCom(name.substr(4))
+                 ? OpenFailure::Busy
+                 : OpenFailure::NoPermission;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_BUSY:
+      return OpenFailure::Busy;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_DEVICE_NOT_CONNECTED:
+      return OpenFailure::NotThere;
+    default:
+      return OpenFailure::Other;
+  }
+}
+
 }  // namespace
 
 std::string TSerial::DeviceNameFor(std::int32_t port) { return "\\\\.\\COM" + std::to_string(port); }
+
+std::string TSerial::SystemErrorText(int code) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string result = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
+  if (text != nullptr) LocalFree(text);
+  while (!result.empty() && std::strchr("\r\n ", result.back()) != nullptr) result.pop_back();
+  return result;
+}
 
 int TSerial::PollFd() const { return -1; }
 
 void TSerial::Open() {
   Failed = false;
+  FailedBecause = OpenFailure::None;
+  SystemError = 0;
   if (Ready) {
     Failed = true;
+    FailedBecause = OpenFailure::Busy;  // by this port itself
     return;
   }
   if (openNotReady_) Close();  // never leak a port that refused its settings
@@ -105,8 +142,11 @@ void TSerial::Open() {
   const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                0, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
     Handle = 0;
     Failed = true;
+    SystemError = static_cast<int>(error);
+    FailedBecause = OpenFailureOf(error, name);
   } else {
     Handle = reinterpret_cast<std::intptr_t>(h);
     openNotReady_ = true;

@@ -28,6 +28,11 @@ class Host {
     Record(why);
     ErrorBox(text);
   }
+  // "Fehler" box whose second line says why (`reason`; none when empty).
+  void ShowError(const std::string& text, const std::string& reason, ExitStatus why) {
+    Record(why);
+    ErrorBoxWithReason(text, reason);
+  }
   // "Informationen" box. `why` is Ok for a box that reports no failure.
   void ShowInfo(const std::string& text, ExitStatus why) {
     Record(why);
@@ -45,6 +50,10 @@ class Host {
 
  protected:
   virtual void ErrorBox(const std::string& text) = 0;
+  // A front end that shows the reason apart (the CLI's "Hinweis:") overrides this.
+  virtual void ErrorBoxWithReason(const std::string& text, const std::string& reason) {
+    ErrorBox(reason.empty() ? text : text + "\n" + reason);
+  }
   virtual void InfoBox(const std::string& text) = 0;
 
  private:

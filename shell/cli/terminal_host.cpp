@@ -54,6 +54,13 @@ void TerminalHost::Box(const char* title, const std::string& text) {
   std::fflush(err_);
 }
 
+void TerminalHost::ErrorBoxWithReason(const std::string& text, const std::string& reason) {
+  Box("Fehler", text);
+  if (reason.empty()) return;
+  std::fprintf(err_, "Hinweis: %s\n", reason.c_str());
+  std::fflush(err_);
+}
+
 void TerminalHost::Finish() {
   if (terminal_) {
     if (lineOpen_) {

@@ -30,6 +30,8 @@ class TerminalHost : public Host {
 
  protected:
   void ErrorBox(const std::string& text) override { Box("Fehler", text); }
+  // The reason follows the box as a line of its own.
+  void ErrorBoxWithReason(const std::string& text, const std::string& reason) override;
   void InfoBox(const std::string& text) override { Box("Informationen", text); }
 
  private:

@@ -1,10 +1,14 @@
 // The headless program as office software sees it: its output and its exit
-// status when there is no job to run or no device to reach.
+// status when there is no job to run or no device to reach, and the hint
+// that says why the port would not open.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/other_user.h"
+#include "support/port_holder_process.h"
+#include "support/pty_pair.h"
 #include "support/run_program.h"
 
 namespace q470 {
@@ -51,7 +55,10 @@ TEST(CliProgram, EndsWithStatus64WhenThereIsNoJob) {
 TEST(CliProgram, AMissingDeviceEndsWithStatus2AndTheBox) {
   const auto r = test::RunProgram(kCli, {"--port", "/nonexistent/kt470", "/E3", "out.dat"});
   EXPECT_EQ(r.exitStatus, 2);
-  EXPECT_EQ(r.err, "Fehler: KT470 nicht gefunden\n");
+  EXPECT_EQ(r.err,
+            "Fehler: KT470 nicht gefunden\n"
+            "Hinweis: Die Schnittstelle /nonexistent/kt470 gibt es nicht "
+            "(angegeben mit --port).\n");
   EXPECT_FALSE(std::filesystem::exists("out.dat"));
 }
 
@@ -60,7 +67,52 @@ TEST(CliProgram, PortOptionWinsOverTheEnvironment) {
   // not there: the option must decide.
   const auto r = test::RunProgram(kCli, {"--port", "/nonexistent/kt470", "/E", "/nonexistent/mess.dat"},
                                   {"KT470_PORT=/dev/null"});
-  EXPECT_EQ(r.err, "Fehler: KT470 nicht gefunden\n");
+  EXPECT_EQ(r.err,
+            "Fehler: KT470 nicht gefunden\n"
+            "Hinweis: Die Schnittstelle /nonexistent/kt470 gibt es nicht "
+            "(angegeben mit --port).\n");
+}
+
+TEST(CliProgram, APortFromTheEnvironmentThatIsNotThereIsNamed) {
+  const auto r = test::RunProgram(kCli, {"/E"}, {"KT470_PORT=/nonexistent/kt470"});
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_EQ(r.err,
+            "Fehler: KT470 nicht gefunden\n"
+            "Hinweis: Die Schnittstelle /nonexistent/kt470 gibt es nicht (angegeben in der "
+            "Umgebungsvariablen KT470_PORT).\n");
+}
+
+TEST(CliProgram, APortThatAnotherProgramHoldsNamesThatProgram) {
+  test::PtyPair pty;
+  test::PortHolderProcess other(pty.SlavePath(), "minicom");
+  ASSERT_TRUE(other.Holds());
+  const auto r = test::RunProgram(kCli, {"--port", pty.SlavePath(), "/E"});
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_EQ(r.err, "Fehler: KT470 nicht gefunden\nHinweis: Die Schnittstelle " + pty.SlavePath() +
+                       " ist von einem anderen Programm belegt: minicom (Prozess " +
+                       std::to_string(other.Pid()) + ").\n");
+}
+
+// As root the program runs as user nobody (through setpriv), for whom the
+// pseudo-terminal of mode 0600 is not open.
+TEST(CliProgram, APortWithoutPermissionNamesTheFix) {
+  test::PtyPair pty;
+  ASSERT_TRUE(test::DenyOpening(pty.SlavePath()));
+  std::vector<std::string> args{"--port", pty.SlavePath(), "/E"};
+  std::string program = kCli;
+  if (::geteuid() == 0) {
+    args.insert(args.begin(), {"--reuid=" + std::to_string(test::kNobody),
+                               "--regid=" + std::to_string(test::kNobody), "--clear-groups", kCli});
+    program = "/usr/bin/setpriv";
+    if (::access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "no setpriv to give up root";
+  }
+  const auto r = test::RunProgram(program, args);
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_EQ(r.err,
+            "Fehler: KT470 nicht gefunden\nHinweis: Keine Berechtigung für die Schnittstelle " +
+                pty.SlavePath() +
+                ". Abhilfe: die udev-Regel aus dem Paket oder aus packaging/udev/ installieren, "
+                "oder „sudo usermod -aG dialout $USER“ ausführen und neu anmelden.\n");
 }
 
 }  // namespace

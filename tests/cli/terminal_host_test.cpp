@@ -41,6 +41,18 @@ TEST(TerminalHost, WithoutATerminalPrintsOnlyTheFinalStatus) {
   EXPECT_EQ(host.Failure(), ExitStatus::NoAnswer);
 }
 
+TEST(TerminalHost, TheReasonOfAnErrorFollowsItsBoxAsAHint) {
+  Captured out, err;
+  TerminalHost host(out.get(), err.get(), false, [] {});
+  host.ShowError("KT470 nicht gefunden", "Die Schnittstelle COM9 gibt es nicht.",
+                 ExitStatus::LinkFailed);
+  host.ShowError("KT470 nicht gefunden", "", ExitStatus::LinkFailed);
+  EXPECT_EQ(err.Text(),
+            "Fehler: KT470 nicht gefunden\nHinweis: Die Schnittstelle COM9 gibt es nicht.\n"
+            "Fehler: KT470 nicht gefunden\n");
+  EXPECT_EQ(host.Failure(), ExitStatus::LinkFailed);
+}
+
 TEST(TerminalHost, OnATerminalShowsCountTotalAndTimeLeftOnOneLine) {
   Captured out, err;
   TerminalHost host(out.get(), err.get(), true, [] {});

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "device/byte_trace.h"
+#include "support/other_user.h"
+#include "support/port_holder_process.h"
 #include "support/pty_pair.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
@@ -269,12 +271,43 @@ TEST_F(OpenLinkFailure, AdapterNotRegistered) {
   ExpectFailedWith("KT470 USB Treiber nicht installiert !");
 }
 
+// The box names the path and where it came from.
 TEST_F(OpenLinkFailure, PortNotThere) {
-  UsePort({3, (dir_ / "no-such-tty").string(), false});
-  link_->OpenLink();
-  ExpectFailedWith("KT470 nicht gefunden");
+  const std::string path = (dir_ / "no-such-tty").string();
+  const struct {
+    PortSource source;
+    std::string reason;
+  } cases[] = {
+      {PortSource::Lookup, "Der USB-Adapter ist nicht angeschlossen (" + path + " gibt es nicht)."},
+      {PortSource::Option, "Die Schnittstelle " + path + " gibt es nicht (angegeben mit --port)."},
+      {PortSource::Variable,
+       "Die Schnittstelle " + path +
+           " gibt es nicht (angegeben in der Umgebungsvariablen KT470_PORT)."},
+  };
+  for (const auto& c : cases) {
+    host_.boxes.clear();
+    host_.ClearFailure();
+    PortLookup lookup{3, path, false};
+    lookup.Source = c.source;
+    UsePort(lookup);
+    link_->OpenLink();
+    ExpectFailedWith("KT470 nicht gefunden\n" + c.reason);
+  }
 }
 
+TEST_F(OpenLinkFailure, PortInUseByAnotherProgramNamesIt) {
+  test::PtyPair pty;
+  test::PortHolderProcess other(pty.SlavePath(), "minicom");
+  ASSERT_TRUE(other.Holds());
+  UsePort({1, pty.SlavePath(), false});
+  link_->OpenLink();
+  ExpectFailedWith("KT470 nicht gefunden\nDie Schnittstelle " + pty.SlavePath() +
+                   " ist von einem anderen Programm belegt: minicom (Prozess " +
+                   std::to_string(other.Pid()) + ").");
+}
+
+// Held by this very process, as a second window of the program would hold
+// it: whoever holds it, the box says the port is taken.
 TEST_F(OpenLinkFailure, PortInUseByAnotherProgram) {
   test::PtyPair pty;
   TSerial other;
@@ -283,8 +316,47 @@ TEST_F(OpenLinkFailure, PortInUseByAnotherProgram) {
   ASSERT_FALSE(other.Failed);
   UsePort({1, pty.SlavePath(), false});
   link_->OpenLink();
-  ExpectFailedWith("KT470 nicht gefunden");
+  ASSERT_EQ(host_.boxes.size(), 1u);
+  EXPECT_EQ(host_.boxes[0].rfind("Fehler: KT470 nicht gefunden\nDie Schnittstelle " +
+                                     pty.SlavePath() + " ist von einem anderen Programm belegt",
+                                 0),
+            0u)
+      << host_.boxes[0];
   other.Close();
+}
+
+TEST_F(OpenLinkFailure, PortWithoutPermissionNamesTheFix) {
+  test::PtyPair pty;
+  const std::string expected =
+      "Fehler: KT470 nicht gefunden\nKeine Berechtigung für die Schnittstelle " +
+      pty.SlavePath() +
+      ". Abhilfe: die udev-Regel aus dem Paket oder aus packaging/udev/ installieren, oder "
+      "„sudo usermod -aG dialout $USER“ ausführen und neu anmelden.";
+  const int result = test::WithoutPermission(pty.SlavePath(), [&] {
+    UsePort({1, pty.SlavePath(), false});
+    link_->OpenLink();
+    return link_->ErrorFlag && host_.boxes == std::vector<std::string>{expected} ? 0 : 1;
+  });
+  ASSERT_NE(result, -1) << "could not take the permission away";
+  EXPECT_EQ(result, 0) << "expected the box: " << expected;
+}
+
+// Support needs the system's own word for the failure.
+TEST_F(OpenLinkFailure, TraceRecordsTheSystemsError) {
+  const fs::path traceFile = dir_ / "trace.txt";
+  const std::string path = (dir_ / "no-such-tty").string();
+  {
+    ByteTrace trace(traceFile.string());
+    UsePort({3, path, false});
+    link_->SetTrace(&trace);
+    link_->OpenLink();
+    link_->SetTrace(nullptr);
+  }
+  std::ifstream in(traceFile);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("--  cannot open " + path + ": error 2, No such file or directory\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(OpenLinkFailure, SettingsRefusedAndThePortReleased) {

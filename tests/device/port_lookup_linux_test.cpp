@@ -162,6 +162,7 @@ TEST_F(PortOverride, GivenPathWinsOverTheEnvironment) {
   const PortLookup given = DefaultPortFinder("/dev/ttyUSB4")();
   EXPECT_EQ(given.DevicePath, "/dev/ttyUSB4");
   EXPECT_EQ(given.Number, 5);
+  EXPECT_EQ(given.Source, PortSource::Option);
 }
 
 TEST_F(PortOverride, EnvironmentIsReadAtEveryLookup) {
@@ -169,9 +170,12 @@ TEST_F(PortOverride, EnvironmentIsReadAtEveryLookup) {
   ::setenv("KT470_PORT", "/dev/pts/7", 1);
   EXPECT_EQ(finder().DevicePath, "/dev/pts/7");
   EXPECT_EQ(finder().Number, 8);
+  EXPECT_EQ(finder().Source, PortSource::Variable);
   ::setenv("KT470_PORT", "/tmp/kt470", 1);
   EXPECT_EQ(finder().DevicePath, "/tmp/kt470");
   EXPECT_EQ(finder().Number, 1);
+  ::unsetenv("KT470_PORT");
+  EXPECT_EQ(finder().Source, PortSource::Lookup);
 }
 
 }  // namespace

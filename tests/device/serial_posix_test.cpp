@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "device/serial.h"
+#include "support/other_user.h"
+#include "support/port_holder_process.h"
 #include "support/pty_pair.h"
 
 namespace q470 {
@@ -126,10 +128,13 @@ TEST_F(SerialOnPty, SecondOpenFailsUntilTheFirstCloses) {
   other.Open();
   EXPECT_TRUE(other.Failed);
   EXPECT_EQ(other.Handle, 0);
+  EXPECT_EQ(other.FailedBecause, OpenFailure::Busy);
 
   port_.Close();
   other.Open();
   EXPECT_FALSE(other.Failed);
+  EXPECT_EQ(other.FailedBecause, OpenFailure::None);
+  EXPECT_EQ(other.SystemError, 0);
   other.Close();
 }
 
@@ -154,13 +159,45 @@ TEST(Serial, PortNumberNamesAUsbSerialNode) {
 }
 
 TEST(Serial, OpenOfAMissingDeviceFailsWithoutHandle) {
-  TSerial port;
-  port.DevicePath = "/dev/kt470-not-there";
-  port.Open();
-  EXPECT_TRUE(port.Failed);
-  EXPECT_EQ(port.Handle, 0);
-  EXPECT_EQ(port.InQueueInUse, 2048);
-  EXPECT_FALSE(port.Ready);
+  const struct {
+    const char* path;
+    int error;
+  } cases[] = {{"/dev/kt470-not-there", ENOENT}, {"/dev/null/ttyUSB0", ENOTDIR}};
+  for (const auto& c : cases) {
+    TSerial port;
+    port.DevicePath = c.path;
+    port.Open();
+    EXPECT_TRUE(port.Failed) << c.path;
+    EXPECT_EQ(port.Handle, 0) << c.path;
+    EXPECT_EQ(port.InQueueInUse, 2048) << c.path;
+    EXPECT_FALSE(port.Ready) << c.path;
+    EXPECT_EQ(port.FailedBecause, OpenFailure::NotThere) << c.path;
+    EXPECT_EQ(port.SystemError, c.error) << c.path;
+  }
+}
+
+// Root passes TIOCEXCL, so the holder's lock refuses it; anyone else is
+// refused by TIOCEXCL already.
+TEST_F(SerialOnPty, PortHeldByAnotherProcessIsBusy) {
+  test::PortHolderProcess other(pty_.SlavePath(), "minicom");
+  ASSERT_TRUE(other.Holds());
+  port_.Open();
+  EXPECT_TRUE(port_.Failed);
+  EXPECT_EQ(port_.Handle, 0);
+  EXPECT_EQ(port_.FailedBecause, OpenFailure::Busy);
+  EXPECT_EQ(port_.SystemError, ::geteuid() == 0 ? EWOULDBLOCK : EBUSY);
+}
+
+TEST_F(SerialOnPty, PortWithoutPermissionSaysSo) {
+  const int result = test::WithoutPermission(pty_.SlavePath(), [this] {
+    port_.Open();
+    return port_.Failed && port_.FailedBecause == OpenFailure::NoPermission &&
+                   port_.SystemError == EACCES
+               ? 0
+               : 1;
+  });
+  ASSERT_NE(result, -1) << "could not take the permission away";
+  EXPECT_EQ(result, 0) << "not refused for want of permission";
 }
 
 TEST(Serial, RefusedSettingsLeaveThePortUnreadyAndCloseReleasesIt) {

@@ -22,7 +22,11 @@ namespace {
 
 const QString kStoredVon = QStringLiteral("gespeichert-von.dat");
 const QString kStoredZum = QStringLiteral("gespeichert-zum.dat");
-const QString kNotFound = QStringLiteral("Fehler: KT470 nicht gefunden");
+// The box's second line names the port and where it came from.
+const QString kNotFound =
+    QStringLiteral("Fehler: KT470 nicht gefunden\nDie Schnittstelle ") +
+    qEnvironmentVariable("KT470_PORT") +
+    QStringLiteral(" gibt es nicht (angegeben in der Umgebungsvariablen KT470_PORT).");
 const QString kS2 = QStringLiteral("Informationen: Parameter /S2 nicht bekannt");
 
 QByteArray ReadAll(const QString& path) {

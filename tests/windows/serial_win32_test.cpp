@@ -34,6 +34,8 @@ TEST(SerialWin32, APortThatIsNotThereFailsToOpen) {
   EXPECT_EQ(serial.Handle, 0);
   EXPECT_FALSE(serial.Ready);
   EXPECT_EQ(serial.InQueueInUse, 2048) << "taken over whether the open succeeds or not";
+  EXPECT_EQ(serial.FailedBecause, OpenFailure::NotThere);
+  EXPECT_EQ(serial.SystemError, ERROR_FILE_NOT_FOUND);
 }
 
 TEST(SerialWin32, APortThatIsNotReadyReadsNothingAndIgnoresTheModemLines) {

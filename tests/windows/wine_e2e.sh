@@ -198,8 +198,19 @@ begin_case "registered port that is not there"
 set_port_names COM9 ""
 run_cli /E3 "$(win_path "$CASE_DIR/mess.dat")"
 expect_status 2
-expect_text "messages" "$CASE_DIR/err" $'Fehler: KT470 nicht gefunden\r\n'
+expect_text "messages" "$CASE_DIR/err" \
+  $'Fehler: KT470 nicht gefunden\r\nHinweis: Der USB-Adapter ist nicht angeschlossen (COM9 gibt es nicht).\r\n'
 expect_no_file "transfer file" "$CASE_DIR/mess.dat"
+end_case
+
+begin_case "--port names a port that is not there; the trace has the system's error"
+run_cli --port COM11 --trace "$(win_path "$CASE_DIR/trace.txt")" /E3 "$(win_path "$CASE_DIR/mess.dat")"
+expect_status 2
+expect_text "messages" "$CASE_DIR/err" \
+  $'Fehler: KT470 nicht gefunden\r\nHinweis: Die Schnittstelle COM11 gibt es nicht (angegeben mit --port).\r\n'
+expect_no_file "transfer file" "$CASE_DIR/mess.dat"
+grep -aq -- '--  cannot open COM11: error 2, .' "$CASE_DIR/trace.txt" ||
+  CASE_PROBLEMS+=("the trace lacks the system's error: $(cat -v "$CASE_DIR/trace.txt" 2>/dev/null)")
 end_case
 
 # --- A silent device and an unplugged one ----------------------------------

@@ -1,0 +1,45 @@
+// The sentences that say why the port would not open.
+#include "device/open_failure.h"
+
+namespace q470 {
+
+namespace {
+
+// "\\.\COM9" as the user knows it: "COM9".
+std::string ShownName(const std::string& device) {
+  const std::string deviceNamespace = "\\\\.\\";
+  return device.rfind(deviceNamespace, 0) == 0 ? device.substr(deviceNamespace.size()) : device;
+}
+
+}  // namespace
+
+std::string OpenFailureReason(OpenFailure failure, const std::string& device, PortSource source,
+                              const std::optional<PortHolder>& holder) {
+  const std::string port = "Die Schnittstelle " + ShownName(device);
+  switch (failure) {
+    case OpenFailure::NoPermission:
+      return "Keine Berechtigung für die Schnittstelle " + ShownName(device) + ". " +
+             PermissionFix();
+    case OpenFailure::Busy:
+      if (!holder) return port + " ist von einem anderen Programm belegt.";
+      return port + " ist von einem anderen Programm belegt: " + holder->Program + " (Prozess " +
+             std::to_string(holder->ProcessId) + ").";
+    case OpenFailure::NotThere:
+      switch (source) {
+        case PortSource::Option:
+          return port + " gibt es nicht (angegeben mit --port).";
+        case PortSource::Variable:
+          return port + " gibt es nicht (angegeben in der Umgebungsvariablen KT470_PORT).";
+        case PortSource::Lookup:
+          return "Der USB-Adapter ist nicht angeschlossen (" + ShownName(device) +
+                 " gibt es nicht).";
+      }
+      break;
+    case OpenFailure::None:
+    case OpenFailure::Other:
+      break;
+  }
+  return {};
+}
+
+}  // namespace q470

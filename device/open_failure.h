@@ -1,0 +1,35 @@
+// What the user is told when the port would not open: the second line of
+// the "KT470 nicht gefunden" box. The sentences are the same everywhere;
+// who holds a port and how to get permission for one differ per platform
+// (open_failure_linux.cpp, open_failure_win32.cpp).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "device/port_lookup.h"
+#include "device/serial.h"
+
+namespace q470 {
+
+// A process that has the port open.
+struct PortHolder {
+  int ProcessId = 0;
+  std::string Program;
+};
+
+// Why `device` (as TSerial opened it) would not open, in one sentence;
+// empty when there is nothing more to say than "KT470 nicht gefunden".
+std::string OpenFailureReason(OpenFailure failure, const std::string& device, PortSource source,
+                              const std::optional<PortHolder>& holder);
+
+// The process that holds `device`, where the system lets us see it (on
+// Linux the lowest process id among those whose open files include it).
+std::optional<PortHolder> FindPortHolder(const std::string& device);
+// The same under another /proc root, so tests can hand it a fake tree (Linux).
+std::optional<PortHolder> FindPortHolderIn(const std::string& procRoot, const std::string& device);
+
+// How the user gets permission to open a port, as one sentence.
+std::string PermissionFix();
+
+}  // namespace q470
