@@ -74,7 +74,7 @@ TEST(CliProgram, PortOptionWinsOverTheEnvironment) {
 }
 
 TEST(CliProgram, APortFromTheEnvironmentThatIsNotThereIsNamed) {
-  const auto r = test::RunProgram(kCli, {"/E"}, {"KT470_PORT=/nonexistent/kt470"});
+  const auto r = test::RunProgram(kCli, {"/E", "/nonexistent/mess.dat"}, {"KT470_PORT=/nonexistent/kt470"});
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_EQ(r.err,
             "Fehler: KT470 nicht gefunden\n"
@@ -86,7 +86,7 @@ TEST(CliProgram, APortThatAnotherProgramHoldsNamesThatProgram) {
   test::PtyPair pty;
   test::PortHolderProcess other(pty.SlavePath(), "minicom");
   ASSERT_TRUE(other.Holds());
-  const auto r = test::RunProgram(kCli, {"--port", pty.SlavePath(), "/E"});
+  const auto r = test::RunProgram(kCli, {"--port", pty.SlavePath(), "/E", "/nonexistent/mess.dat"});
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_EQ(r.err, "Fehler: KT470 nicht gefunden\nHinweis: Die Schnittstelle " + pty.SlavePath() +
                        " ist von einem anderen Programm belegt: minicom (Prozess " +
@@ -98,7 +98,7 @@ TEST(CliProgram, APortThatAnotherProgramHoldsNamesThatProgram) {
 TEST(CliProgram, APortWithoutPermissionNamesTheFix) {
   test::PtyPair pty;
   ASSERT_TRUE(test::DenyOpening(pty.SlavePath()));
-  std::vector<std::string> args{"--port", pty.SlavePath(), "/E"};
+  std::vector<std::string> args{"--port", pty.SlavePath(), "/E", "/nonexistent/mess.dat"};
   std::string program = kCli;
   if (::geteuid() == 0) {
     args.insert(args.begin(), {"--reuid=" + std::to_string(test::kNobody),
