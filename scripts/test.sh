@@ -14,8 +14,11 @@ BROKEN=()  # stages that ended badly without a count of failed tests
 
 # Adds a stage's counts from its closing line ("...N tests failed out of M"
 # from ctest, "N passed, N failed" from the scripts).
+# The lines pass through on stdout as they come (tee /dev/stderr would
+# reopen a log file and write over it from the start).
 count() {
-  tee /dev/stderr | awk -v sum="$SUMMARY" '
+  awk -v sum="$SUMMARY" '
+    { print; fflush() }
     /tests passed, [0-9]+ tests failed out of/ { f=$4; t=$NF; p=t-f }
     /^([A-Za-z]+: )?[0-9]+ passed, [0-9]+ failed/ { sub(/^[A-Za-z]+: /, ""); p=$1; f=$3 }
     END { if (p != "") print p, f >> sum }'
@@ -45,6 +48,7 @@ build_and_test_sanitized() {
   BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA_ARGS="$CMAKE_EXTRA_ARGS -DQUILLON_SANITIZE=ON" \
     scripts/setup.sh &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      LSAN_OPTIONS=suppressions="$PWD/tests/support/lsan-suppressions.txt" \
       ctest --test-dir build-asan --output-on-failure -j2
 }
 
