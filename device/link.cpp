@@ -2,7 +2,7 @@
 
 #include "device/byte_trace.h"
 #include "device/open_failure.h"
-#include "shell/host.h"
+#include "base/host.h"
 
 namespace q470 {
 

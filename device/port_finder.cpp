@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "device/port_lookup.h"
-#include "export/scan.h"
+#include "base/scan.h"
 
 namespace q470 {
 

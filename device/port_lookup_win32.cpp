@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "device/port_lookup.h"
-#include "export/scan.h"
+#include "base/scan.h"
 
 namespace q470 {
 

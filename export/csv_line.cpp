@@ -1,6 +1,6 @@
 #include "export/csv_line.h"
 
-#include "export/scan.h"
+#include "base/scan.h"
 #include "export/value_fields.h"
 
 namespace q470 {

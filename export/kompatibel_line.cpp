@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "export/scan.h"
+#include "base/scan.h"
 #include "export/value_fields.h"
 
 namespace q470 {

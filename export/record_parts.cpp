@@ -1,6 +1,6 @@
 #include "export/record_parts.h"
 
-#include "export/scan.h"
+#include "base/scan.h"
 
 namespace q470 {
 

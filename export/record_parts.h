@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fetch/fetch_state.h"
+#include "export/fetch_state.h"
 
 namespace q470 {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "export/scan.h"
-#include "fetch/fetch_state.h"
+#include "base/scan.h"
+#include "export/fetch_state.h"
 
 namespace q470 {
 

@@ -1,6 +1,6 @@
 #include "export/value_fields.h"
 
-#include "export/scan.h"
+#include "base/scan.h"
 
 namespace q470 {
 

@@ -4,9 +4,9 @@
 
 #include "device/link.h"
 #include "export/record_writer.h"
-#include "export/scan.h"
+#include "base/scan.h"
 #include "export/transfer_file.h"
-#include "shell/app_core.h"
+#include "base/host.h"
 
 namespace q470 {
 
@@ -27,10 +27,11 @@ enum class ReadEnd { Complete, LinkFailed, ZividNotWritten, CountsRefused };
 
 class Fetch {
  public:
-  explicit Fetch(AppCore& app) : app_(app), link_(app.Link), host_(app.host), f_(app.Fetch) {}
+  Fetch(DeviceLink& link, Host& host, FetchState& state, const ZividLocation& zividPath)
+      : link_(link), host_(host), f_(state), zividLocation_(zividPath) {}
 
   // Everything between opening the link and closing it. Every early return
-  // goes through the closing steps in BtHolenClick.
+  // goes through the closing steps in FetchMeasurements.
   ReadEnd ReadDevice() {
     f_.ListKompatibel.clear();
     f_.ListCsv.clear();
@@ -60,7 +61,7 @@ class Fetch {
   // The device's ZIV identification goes into ZIVID.txt beside the program.
   // A failed "R212" is not tested here: the file then holds what arrived.
   bool WriteZivIdent() {
-    zividPath_ = app_.ZividPath();
+    zividPath_ = zividLocation_();
     link_.SendRequest("R212");
     const std::string line = link_.Reply.empty() ? "Nicht vorhanden    " : link_.Reply;
     return SaveLines(zividPath_, {line});
@@ -148,28 +149,30 @@ class Fetch {
   const std::string& ZividPath() const { return zividPath_; }
 
  private:
-  AppCore& app_;
   DeviceLink& link_;
   Host& host_;
   FetchState& f_;
+  const ZividLocation& zividLocation_;
   std::string zividPath_;
 };
 
-const std::vector<std::string>& ChosenList(const FetchState& f, int itemIndex) {
-  if (itemIndex == 0) return f.ListKompatibel;
-  if (itemIndex == 1) return f.ListZiv;
+const std::vector<std::string>& ChosenList(const FetchState& f, FileType type) {
+  switch (type) {
+    case FileType::Kompatibel: return f.ListKompatibel;
+    case FileType::Ziv: return f.ListZiv;
+    case FileType::Csv: return f.ListCsv;
+  }
   return f.ListCsv;
 }
 
 }  // namespace
 
-void BtHolenClick(AppCore& app, const std::string& fileName, int itemIndex) {
-  DeviceLink& link = app.Link;
-  Host& host = app.host;
+void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType type,
+                       const std::string& fileName, const ZividLocation& zividPath) {
   link.OpenLink();
   if (link.ErrorFlag) return;
 
-  Fetch fetch(app);
+  Fetch fetch(link, host, state, zividPath);
   const ReadEnd end = fetch.ReadDevice();
 
   const bool failed = link.ErrorFlag || end != ReadEnd::Complete;
@@ -186,7 +189,7 @@ void BtHolenClick(AppCore& app, const std::string& fileName, int itemIndex) {
     return;
   }
   if (failed || !HasText(fileName)) return;
-  if (!SaveLines(fileName, ChosenList(app.Fetch, itemIndex))) {
+  if (!SaveLines(fileName, ChosenList(state, type))) {
     host.ShowError("Schreibfehler " + fileName, ExitStatus::FileError);
   }
 }

@@ -2,13 +2,24 @@
 // record into the three line lists, `ZIVID.txt`, and the chosen file saved.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "export/fetch_state.h"
+#include "export/file_type.h"
 
 namespace q470 {
 
-class AppCore;
+class DeviceLink;
+class Host;
 
-// `itemIndex` is RG1's item: 0 Kompatibel, 1 ZIV 2000, anything else CSV.
-void BtHolenClick(AppCore& app, const std::string& fileName, int itemIndex);
+// Where the fetch writes the device's ZIV identification; asked when it is
+// written.
+using ZividLocation = std::function<std::string()>;
+
+// Fetches into `state` and saves the list of `type` as `fileName` (nothing
+// is saved under a blank name). Tells the user through `host`.
+void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType type,
+                       const std::string& fileName, const ZividLocation& zividPath);
 
 }  // namespace q470

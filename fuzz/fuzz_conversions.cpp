@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "export/scan.h"
+#include "base/scan.h"
 
 namespace {
 

@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "export/scan.h"
+#include "base/scan.h"
 #include "send/customer_file.h"
 #include "send/customer_record.h"
 #include "send/customer_text.h"
-#include "shell/host.h"
 
 namespace {
 
@@ -27,21 +26,6 @@ void Check(bool ok, const char* what) {
     std::abort();
   }
 }
-
-class QuietHost : public q470::Host {
- public:
-  std::vector<std::string> boxes;
-  std::string status;
-  bool busy = false;
-  void SetStatus(const std::string& text) override { status = text; }
-  void SetBusyCursor(bool b) override { busy = b; }
-  bool Confirm(const std::string&) override { return true; }
-  void ProcessMessages(int) override {}
-
- protected:
-  void ErrorBox(const std::string& text) override { boxes.push_back("Fehler: " + text); }
-  void InfoBox(const std::string& text) override { boxes.push_back("Informationen: " + text); }
-};
 
 // Breaks are CR LF, CR or LF; a NUL ends the text; text after the last break
 // is a line, nothing after it is none.
@@ -108,11 +92,13 @@ std::vector<std::string> SplitInPieces(const std::string& text, std::uint32_t se
 
 std::int32_t CodeOf(const std::string& line) { return q470::TextToInt(q470::Positions(line, 1, 7)); }
 
-void CheckConversion(const std::vector<std::string>& fileLines, bool commandLineJob) {
+void CheckConversion(const std::vector<std::string>& fileLines) {
   std::size_t expectedCustomers = 0;
+  std::size_t looked = 0;
   bool sawEnd = false;
   std::vector<std::string> names;
   for (const std::string& line : fileLines) {
+    ++looked;
     const std::int32_t code = CodeOf(line);
     if (code == 0) {
       sawEnd = true;
@@ -124,18 +110,15 @@ void CheckConversion(const std::vector<std::string>& fileLines, bool commandLine
     }
   }
 
-  QuietHost host;
-  std::vector<std::string> lines = fileLines;
-  const bool goOn = q470::ConvertZivCustomerFile(lines, commandLineJob, host);
-  Check(!host.busy && host.status == "-", "the cursor and the status line are put back");
-  if (commandLineJob && sawEnd) {
-    Check(!goOn, "an unattended job stops at a line with code 0");
-    Check(lines == fileLines, "an abandoned conversion keeps the file's lines");
-    Check(host.boxes == std::vector<std::string>{"Informationen: Datei ist nicht nach ZIV 2000!?"},
-          "an abandoned conversion says why");
-    return;
-  }
-  Check(goOn && host.boxes.empty(), "the conversion goes on without a box");
+  std::size_t reported = 0;
+  const q470::ZivCustomers result =
+      q470::ConvertZivCustomerFile(fileLines, [&reported](std::size_t i) {
+        Check(i == reported, "the lines are reported in order");
+        ++reported;
+      });
+  Check(reported == looked, "every line up to the end is reported, none after it");
+  Check(result.StoppedAtCodeZero == sawEnd, "the end is a line with code 0");
+  const std::vector<std::string>& lines = result.Lines;
   Check(lines.size() == expectedCustomers, "one customer per name line before the end");
   for (std::size_t i = 0; i < lines.size(); ++i) {
     Check(lines[i].size() == 58, "a customer line has 58 characters");
@@ -148,7 +131,7 @@ void CheckConversion(const std::vector<std::string>& fileLines, bool commandLine
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  const bool commandLineJob = input.ConsumeBool();
+  input.ConsumeBool();  // once whether the job was unattended; kept so the corpus still fits
   const auto seed = input.ConsumeIntegral<std::uint32_t>();
   const std::string text = input.ConsumeRemainingBytesAsString();
 
@@ -160,6 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const std::string& line : expected)
     Check(q470::CustomerRecord(line).size() == q470::kCustomerRecordWidth, "any line makes a 42-character record");
-  CheckConversion(expected, commandLineJob);
+  CheckConversion(expected);
   return 0;
 }

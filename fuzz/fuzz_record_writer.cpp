@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "export/record_writer.h"
-#include "export/scan.h"
-#include "fetch/fetch_state.h"
+#include "base/scan.h"
+#include "export/fetch_state.h"
 
 namespace {
 

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "export/scan.h"
-#include "shell/host.h"
+#include "base/scan.h"
 
 namespace q470 {
 
@@ -26,25 +25,18 @@ std::string SourceNoOf(const std::string& line) {
 
 }  // namespace
 
-bool ConvertZivCustomerFile(std::vector<std::string>& lines, bool commandLineJob, Host& host) {
-  bool result = true;
-  std::vector<std::string> customers;
+ZivCustomers ConvertZivCustomerFile(const std::vector<std::string>& lines,
+                                    const std::function<void(std::size_t)>& onLine) {
+  ZivCustomers result;
   // Not reset between customers: a customer without its own number or
   // SourceNo line takes the one of the customer before it.
   std::string name, number, sourceNo;
-  host.SetBusyCursor(true);
-
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    host.SetStatus("Bereite Liste auf " + std::to_string(i));
+    if (onLine) onLine(i);
     const std::int32_t code = TextToInt(Positions(line, 1, 7));
     if (code == 0) {
-      // The end of the customer data. Unattended, a file that starts like
-      // this is most likely no ZIV file at all, so the send is abandoned.
-      if (commandLineJob) {
-        host.ShowInfo("Datei ist nicht nach ZIV 2000!?", ExitStatus::FileError);
-        result = false;
-      }
+      result.StoppedAtCodeZero = true;
       break;
     }
     if (code == kSourceNoCode) {
@@ -53,13 +45,9 @@ bool ConvertZivCustomerFile(std::vector<std::string>& lines, bool commandLineJob
       number = ValueOf(line);
     } else if (code == kNameCode) {
       name = ValueOf(line);
-      customers.push_back(FitWidth(name, 40) + FitWidth(number, 16) + FitWidth(sourceNo, 2));
+      result.Lines.push_back(FitWidth(name, 40) + FitWidth(number, 16) + FitWidth(sourceNo, 2));
     }
   }
-
-  if (result) lines = std::move(customers);
-  host.SetBusyCursor(false);
-  host.SetStatus("-");
   return result;
 }
 

@@ -3,12 +3,12 @@
 // file converted by ConvertZivCustomerFile.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace q470 {
-
-class Host;
 
 enum class CustomerFileRead { Ok, NotFound, ReadError };
 
@@ -16,8 +16,15 @@ enum class CustomerFileRead { Ok, NotFound, ReadError };
 // final break; a NUL byte ends the text.
 CustomerFileRead ReadCustomerFile(const std::string& path, std::vector<std::string>& lines);
 
-// Replaces `lines` (a ZIV 2000 file) by customer lines. False = abandon the
-// send (a line with code 0 in a command-line job; the box is shown here).
-bool ConvertZivCustomerFile(std::vector<std::string>& lines, bool commandLineJob, Host& host);
+// The customer lines of a ZIV 2000 file, read up to the first line whose
+// code is 0 (the end of the customer data, or no ZIV file at all).
+struct ZivCustomers {
+  std::vector<std::string> Lines;
+  bool StoppedAtCodeZero = false;
+};
+
+// `onLine` is told the index of each line as it is looked at.
+ZivCustomers ConvertZivCustomerFile(const std::vector<std::string>& lines,
+                                    const std::function<void(std::size_t)>& onLine = {});
 
 }  // namespace q470

@@ -1,6 +1,6 @@
 #include "send/customer_record.h"
 
-#include "export/scan.h"
+#include "base/scan.h"
 
 namespace q470 {
 

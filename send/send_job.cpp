@@ -2,34 +2,48 @@
 
 #include <vector>
 
-#include "export/scan.h"
+#include "base/scan.h"
 #include "send/customer_file.h"
 #include "send/customer_record.h"
-#include "shell/app_core.h"
+#include "base/host.h"
+#include "device/link.h"
 
 namespace q470 {
 
 namespace {
 
-constexpr int kZivItem = 1;
-
-// Reads the customer file into the customer list; false = abandon the send
-// (the box has been shown). Nothing here touches the device.
-bool ReadCustomerList(AppCore& app, const std::string& fileName, int itemIndex) {
+// Reads the customer file into `customers`; false = abandon the send (the
+// box has been shown). Nothing here touches the device.
+bool ReadCustomerList(Host& host, FileType type, const std::string& fileName, bool unattended,
+                      std::vector<std::string>& customers) {
   std::vector<std::string> lines;
   switch (ReadCustomerFile(fileName, lines)) {
     case CustomerFileRead::NotFound:
-      app.host.ShowError("Datei " + fileName + " nicht gefunden !", ExitStatus::FileError);
+      host.ShowError("Datei " + fileName + " nicht gefunden !", ExitStatus::FileError);
       return false;
     case CustomerFileRead::ReadError:
-      app.host.ShowError("Lesefehler " + fileName, ExitStatus::FileError);
+      host.ShowError("Lesefehler " + fileName, ExitStatus::FileError);
       return false;
     case CustomerFileRead::Ok:
       break;
   }
-  app.Fetch.ListKompatibel = std::move(lines);
-  if (itemIndex != kZivItem) return true;
-  return ConvertZivCustomerFile(app.Fetch.ListKompatibel, app.CommandLineJob > 0, app.host);
+  if (type != FileType::Ziv) {
+    customers = std::move(lines);
+    return true;
+  }
+
+  host.SetBusyCursor(true);
+  ZivCustomers ziv = ConvertZivCustomerFile(
+      lines, [&host](std::size_t i) { host.SetStatus("Bereite Liste auf " + std::to_string(i)); });
+  // Unattended, a file that starts like this is most likely no ZIV file at
+  // all, so the send is abandoned; from the button the list simply ends.
+  const bool abandon = ziv.StoppedAtCodeZero && unattended;
+  if (abandon) host.ShowInfo("Datei ist nicht nach ZIV 2000!?", ExitStatus::FileError);
+  host.SetBusyCursor(false);
+  host.SetStatus("-");
+  if (abandon) return false;
+  customers = std::move(ziv.Lines);
+  return true;
 }
 
 bool IsRefusal(const std::string& reply) { return !reply.empty() && reply.front() == '\\'; }
@@ -39,9 +53,7 @@ enum class SendEnd { Done, LinkFailed, ClearRefused, RecordRefused };
 
 // The exchange with the open link: identify, unlock, clear, then one "W303"
 // per customer line that is not blank. Returns at the first failure.
-SendEnd WriteCustomers(AppCore& app) {
-  DeviceLink& link = app.Link;
-  Host& host = app.host;
+SendEnd WriteCustomers(DeviceLink& link, Host& host, const std::vector<std::string>& customers) {
   host.SetBusyCursor(true);
   host.SetStatus("Starten");
   link.PurgeInput();
@@ -63,7 +75,6 @@ SendEnd WriteCustomers(AppCore& app) {
   }
   link.PurgeInput();
 
-  const std::vector<std::string>& customers = app.Fetch.ListKompatibel;
   const std::size_t count = customers.size();
   for (std::size_t i = 0; i < count; ++i) {
     host.SetProgress("Kundennummer " + std::to_string(i), static_cast<long>(i), static_cast<long>(count));
@@ -81,18 +92,19 @@ SendEnd WriteCustomers(AppCore& app) {
 
 }  // namespace
 
-void SendCustomerNumbers(AppCore& app, const std::string& fileName, int itemIndex) {
-  if (!ReadCustomerList(app, fileName, itemIndex)) return;
+void SendCustomers(DeviceLink& link, Host& host, FileType type, const std::string& fileName,
+                   bool unattended) {
+  std::vector<std::string> customers;
+  if (!ReadCustomerList(host, type, fileName, unattended, customers)) return;
 
-  app.Link.OpenLink();
-  if (app.Link.ErrorFlag) return;  // OpenLink has told the user
+  link.OpenLink();
+  if (link.ErrorFlag) return;  // OpenLink has told the user
 
-  const SendEnd end = WriteCustomers(app);
+  const SendEnd end = WriteCustomers(link, host, customers);
 
-  Host& host = app.host;
   host.SetStatus(end == SendEnd::LinkFailed || end == SendEnd::ClearRefused ? "Fehler" : "Fertig");
   host.SetBusyCursor(false);
-  app.Link.CloseLink();
+  link.CloseLink();
 }
 
 }  // namespace q470

@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "export/file_type.h"
+
 namespace q470 {
 
-class AppCore;
+class DeviceLink;
+class Host;
 
 // What the window asks before a send started by the button: three lines
 // separated by a carriage return, the second ending in a blank.
@@ -15,7 +18,11 @@ inline constexpr char kSendConfirmation[] =
     "ACHTUNG : KUNDENNUMMERN UND MESSDATEN im Gerät \r"
     "werden vorher gelöscht !";
 
-// `itemIndex` is RG1's item: 1 = ZIV 2000 customer file, else plain lines.
-void SendCustomerNumbers(AppCore& app, const std::string& fileName, int itemIndex);
+// Reads `fileName` (a "ZIV 2000" file for FileType::Ziv, plain customer
+// lines otherwise), then clears the device and writes the customers.
+// `unattended`: started from the command line, where a file that is no ZIV
+// file is refused instead of clearing the device.
+void SendCustomers(DeviceLink& link, Host& host, FileType type, const std::string& fileName,
+                   bool unattended);
 
 }  // namespace q470

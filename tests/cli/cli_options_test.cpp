@@ -1,5 +1,5 @@
 // The CLI's own options around the window's parameters.
-#include "shell/cli/cli_options.h"
+#include "cli/cli_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The command line that office software passes: switch order, case, the
 // unsupported "/S2", and what counts as the file name.
-#include "shell/command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,19 @@
 namespace q470 {
 namespace {
 
+constexpr auto kNone = Job::None;
+constexpr auto kFetch = Job::Fetch;
+constexpr auto kSend = Job::Send;
+constexpr auto kUnsupported = Job::Unsupported;
+constexpr auto kKompatibel = FileType::Kompatibel;
+constexpr auto kZiv = FileType::Ziv;
+constexpr auto kCsv = FileType::Csv;
+constexpr std::optional<FileType> kUnchanged;
+
 struct Case {
   std::vector<std::string> parameters;
-  int job;
-  int item;
+  Job job;
+  std::optional<FileType> type;
   std::string fileName;
   std::vector<std::string> infos;
 };
@@ -23,7 +32,7 @@ TEST_P(CommandLineCases, ParsesAsTheWindowDoes) {
   const Case& c = GetParam();
   const CommandLine cl = ParseCommandLine(c.parameters);
   EXPECT_EQ(cl.CommandLineJob, c.job);
-  EXPECT_EQ(cl.ItemIndex, c.item);
+  EXPECT_EQ(cl.Type, c.type);
   EXPECT_EQ(cl.FileName, c.fileName);
   EXPECT_EQ(cl.Infos, c.infos);
 }
@@ -31,25 +40,25 @@ TEST_P(CommandLineCases, ParsesAsTheWindowDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Switches, CommandLineCases,
     ::testing::Values(
-        Case{{"/E2", "C:\\daten\\mess.dat"}, 1, 2, "C:\\daten\\mess.dat", {}},
-        Case{{"C:\\daten\\kunden.dat", "/s"}, 2, 0, "C:\\daten\\kunden.dat", {}},
-        Case{{"/E"}, 1, 0, "", {}},
-        Case{{"/e1", "a.dat"}, 1, 0, "a.dat", {}},
-        Case{{"/E3", "z.dat"}, 1, 1, "z.dat", {}},
-        Case{{"/S1", "k.dat"}, 2, 0, "k.dat", {}},
-        Case{{"/s3", "k.dat"}, 2, 1, "k.dat", {}},
+        Case{{"/E2", "C:\\daten\\mess.dat"}, kFetch, kCsv, "C:\\daten\\mess.dat", {}},
+        Case{{"C:\\daten\\kunden.dat", "/s"}, kSend, kKompatibel, "C:\\daten\\kunden.dat", {}},
+        Case{{"/E"}, kFetch, kKompatibel, "", {}},
+        Case{{"/e1", "a.dat"}, kFetch, kKompatibel, "a.dat", {}},
+        Case{{"/E3", "z.dat"}, kFetch, kZiv, "z.dat", {}},
+        Case{{"/S1", "k.dat"}, kSend, kKompatibel, "k.dat", {}},
+        Case{{"/s3", "k.dat"}, kSend, kZiv, "k.dat", {}},
         // The later switch wins, and each RG1 setting stays until overridden.
-        Case{{"/E", "/S3", "x.dat"}, 2, 1, "x.dat", {}},
-        Case{{"/E2", "/S"}, 2, 0, "", {}},
+        Case{{"/E", "/S3", "x.dat"}, kSend, kZiv, "x.dat", {}},
+        Case{{"/E2", "/S"}, kSend, kKompatibel, "", {}},
         // "/S2" is refused with an information box; a later job still runs.
-        Case{{"/S2", "/E1", "y.dat"}, 1, 0, "y.dat", {"Parameter /S2 nicht bekannt"}},
-        Case{{"/s2"}, 3, -1, "", {"Parameter /S2 nicht bekannt"}},
-        Case{{"/E3", "/S2"}, 3, 1, "", {"Parameter /S2 nicht bekannt"}},
+        Case{{"/S2", "/E1", "y.dat"}, kFetch, kKompatibel, "y.dat", {"Parameter /S2 nicht bekannt"}},
+        Case{{"/s2"}, kUnsupported, kUnchanged, "", {"Parameter /S2 nicht bekannt"}},
+        Case{{"/E3", "/S2"}, kUnsupported, kZiv, "", {"Parameter /S2 nicht bekannt"}},
         // Anything else is the file name, as written, the last one winning.
-        Case{{"/X"}, 0, -1, "/X", {}},
-        Case{{"a.dat", "/E", "b.DAT"}, 1, 0, "b.DAT", {}},
-        Case{{"/E4", "/E"}, 1, 0, "/E4", {}},
-        Case{{}, 0, -1, "", {}}),
+        Case{{"/X"}, kNone, kUnchanged, "/X", {}},
+        Case{{"a.dat", "/E", "b.DAT"}, kFetch, kKompatibel, "b.DAT", {}},
+        Case{{"/E4", "/E"}, kFetch, kKompatibel, "/E4", {}},
+        Case{{}, kNone, kUnchanged, "", {}}),
     [](const auto& info) { return test::ParamName(info.param.parameters); });
 
 }  // namespace

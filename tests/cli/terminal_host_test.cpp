@@ -1,6 +1,6 @@
 // What the CLI shows: one updating progress line on a terminal, only the
 // final status otherwise, and boxes as "TITLE: TEXT" on standard error.
-#include "shell/cli/terminal_host.h"
+#include "cli/terminal_host.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <memory>
 
-#include "export/scan.h"
-#include "shell/app_core.h"
+#include "base/scan.h"
+#include "app/app_core.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
 
@@ -40,11 +40,11 @@ TEST(RoundTrip, SentCustomersComeBackInTheFetch) {
   test::RecordingHost host;
   const std::string port = sim.DevicePath();
   AppCore app(host, [port] { return PortLookup{1, port, false}; }, dir.string() + "/");
-  host.onTick = [&app] { app.Timer1Timer(); };
+  host.onTick = [&app] { app.OnTick(); };
 
-  app.RunSend((dir / "kunden.dat").string(), 0);
+  app.RunSend((dir / "kunden.dat").string(), FileType::Kompatibel);
   ASSERT_EQ(host.LastStatus(), "Fertig");
-  app.RunFetch((dir / "mess.dat").string(), 1);
+  app.RunFetch((dir / "mess.dat").string(), FileType::Ziv);
   ASSERT_EQ(host.LastStatus(), "Fertig");
   EXPECT_TRUE(host.boxes.empty());
 

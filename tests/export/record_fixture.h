@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "export/record_writer.h"
-#include "export/scan.h"
+#include "base/scan.h"
 
 namespace q470::test {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "export/scan.h"
+#include "base/scan.h"
 
 namespace q470 {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "export/transfer_file.h"
 #include "fault_support.h"
-#include "shell/app_core.h"
+#include "app/app_core.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
 
@@ -145,8 +145,8 @@ TEST_F(DiskFull, FullProgramFolderEndsTheFetchWithFehlerAndSavesNothing) {
   test::RecordingHost host;
   const std::string device = sim_->DevicePath();
   AppCore app(host, [device] { return PortLookup{1, device, false}; }, Full().string() + "/");
-  host.onTick = [&app] { app.Timer1Timer(); };
-  app.RunFetch(target.string(), 1);
+  host.onTick = [&app] { app.OnTick(); };
+  app.RunFetch(target.string(), FileType::Ziv);
 
   EXPECT_EQ(host.LastStatus(), "Fehler");
   EXPECT_EQ(host.boxes, std::vector<std::string>{"Fehler: Schreibfehler " + zivid.string()});

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "shell/app_core.h"
+#include "app/app_core.h"
 #include "support/files.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
@@ -59,12 +59,12 @@ class FetchJob : public ::testing::Test {
     const std::string path = sim_->DevicePath();
     app_ = std::make_unique<AppCore>(host_, [path] { return PortLookup{1, path, false}; },
                                      (dir_ / "program").string() + "/");
-    host_.onTick = [this] { app_->Timer1Timer(); };
+    host_.onTick = [this] { app_->OnTick(); };
   }
 
-  void Fetch(int itemIndex = 1, const std::string& name = "mess.dat") {
+  void Fetch(FileType type = FileType::Ziv, const std::string& name = "mess.dat") {
     target_ = name.empty() ? fs::path() : dir_ / name;
-    app_->RunFetch(name.empty() ? std::string() : target_.string(), itemIndex);
+    app_->RunFetch(name.empty() ? std::string() : target_.string(), type);
   }
 
   std::vector<std::string> Commands() const { return sim_->Log(); }
@@ -91,7 +91,7 @@ const std::vector<std::string> kSmallDevice = {
 
 TEST_F(FetchJob, ReadsEverythingInOrderAndSaves) {
   StartDevice(kSmallDevice);
-  Fetch(1);
+  Fetch();
 
   EXPECT_EQ(Commands(), (std::vector<std::string>{
                             "R004", "R002", "R212", "R402", "R40101", "R40102", "J3688128997",
@@ -124,14 +124,15 @@ TEST_F(FetchJob, ReadsEverythingInOrderAndSaves) {
   EXPECT_EQ(saved.size() - 2, saved.rfind("\r\n")) << "every line ends in CR LF";
 }
 
-TEST_F(FetchJob, ItemIndexChoosesTheList) {
+TEST_F(FetchJob, FileTypeChoosesTheList) {
   StartDevice(kSmallDevice);
-  Fetch(0, "k.dat");
+  Fetch(FileType::Kompatibel, "k.dat");
   EXPECT_EQ(ReadFile(target_),
             "4711;;3;20240307;1430;;;;;;20,5;;250;;;;;;;;;;;310;;;;;;;;;;;;;;\r\n"
             ";;;20240307;1430;;;;;;20,5;;250;;;;;;;;;;;310;;;;;;;;;;;;;;\r\n");
+  // Any item past the first two of RG1 is CSV.
   for (int item : {2, 5}) {
-    Fetch(item, "c" + std::to_string(item) + ".dat");
+    Fetch(FileTypeOfItem(item), "c" + std::to_string(item) + ".dat");
     EXPECT_EQ(ReadFile(target_),
               "5;4711;;3;20240307;1430;20,5;250;\r\n"
               "5;;;;20240307;1430;20,5;250;\r\n");
@@ -192,21 +193,21 @@ TEST_F(FetchJob, NoMoreCustomersAreReadThanTheTableHolds) {
 
 TEST_F(FetchJob, WithoutRecordsTheZivFileHasOnlyItsHeaderAndTheOthersAreEmpty) {
   StartDevice({"R212"});
-  Fetch(1, "z.dat");
+  Fetch(FileType::Ziv, "z.dat");
   EXPECT_EQ(Zivid(), "Nicht vorhanden    \r\n");
   for (const auto& c : Commands()) EXPECT_NE(c.rfind("R302", 0), 0u) << c;
   const std::string ziv = ReadFile(target_);
   EXPECT_EQ(std::count(ziv.begin(), ziv.end(), '\n'), 5);
-  Fetch(0, "k.dat");
+  Fetch(FileType::Kompatibel, "k.dat");
   EXPECT_EQ(fs::file_size(target_), 0u);
-  Fetch(2, "c.dat");
+  Fetch(FileType::Csv, "c.dat");
   EXPECT_EQ(fs::file_size(target_), 0u);
 }
 
 TEST_F(FetchJob, ARefusedRecordIndexLeavesNoEmptyBlockBehind) {
   // The device counts three records but has only one.
   StartDevice({Type5(), "R301 000030000000000"});
-  Fetch(1);
+  Fetch();
   const std::string ziv = ReadFile(target_);
   EXPECT_EQ(ziv.find("53000002"), std::string::npos) << ziv;
   const std::size_t lastLine = ziv.rfind("\r\n", ziv.size() - 3) + 2;
@@ -219,7 +220,7 @@ TEST_F(FetchJob, ARefusedRecordIndexLeavesNoEmptyBlockBehind) {
 
 TEST_F(FetchJob, AnEmptyRecordGoesToTheWriterAndReadingGoesOn) {
   StartDevice({"record ", Type5()});
-  Fetch(1);
+  Fetch();
   const auto commands = Commands();
   EXPECT_EQ(commands.back(), "R302    1");
   // The empty record is rejected, so the type-5 record takes block number 1.
@@ -248,7 +249,7 @@ TEST_P(SilentDevice, EndsWithFehlerAndSavesNothing) {
   memory.push_back("block 2 " + std::string(120, '3'));
   StartDevice(memory, {"--no-answer", c.command});
   WriteFile(dir_ / "mess.dat", "old content\r\n");
-  Fetch(1);
+  Fetch();
 
   EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Informationen: Keine Antwort vom KT470"}));
   EXPECT_EQ(host_.LastStatus(), "Fehler");
@@ -275,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, SilentDevice,
 TEST_F(FetchJob, AnUnwritableTargetFolderShowsSchreibfehlerAfterFertig) {
   StartDevice(kSmallDevice);
   const std::string name = (dir_ / "no-such-folder" / "mess.dat").string();
-  app_->RunFetch(name, 1);
+  app_->RunFetch(name, FileType::Ziv);
   EXPECT_EQ(host_.LastStatus(), "Fertig");
   EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Fehler: Schreibfehler " + name}));
   EXPECT_EQ(host_.Failure(), ExitStatus::FileError);
@@ -285,7 +286,7 @@ TEST_F(FetchJob, AFailedZividWriteEndsTheFetchAndKeepsTheTransferFile) {
   StartDevice(kSmallDevice);
   fs::create_directories(dir_ / "program" / "ZIVID.txt");  // a folder where the file must go
   WriteFile(dir_ / "mess.dat", "old content\r\n");
-  Fetch(1);
+  Fetch();
   const std::string zivid = (dir_ / "program" / "ZIVID.txt").string();
   EXPECT_EQ(host_.LastStatus(), "Fehler");
   EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Fehler: Schreibfehler " + zivid}));
@@ -300,7 +301,7 @@ TEST_F(FetchJob, ZividGoesToTheUserDataFolderWhenTheProgramFolderIsNotWritable) 
   StartDevice(kSmallDevice);
   ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
   app_->ProgramFolder = (dir_ / "installed" / "bin").string() + "/";
-  Fetch(1);
+  Fetch();
   ::unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(ReadFile(dir_ / "data" / "Quillon470" / "ZIVID.txt"), "ZIV4711\r\n");
   EXPECT_EQ(host_.LastStatus(), "Fertig");
@@ -309,7 +310,7 @@ TEST_F(FetchJob, ZividGoesToTheUserDataFolderWhenTheProgramFolderIsNotWritable) 
 
 TEST_F(FetchJob, ABlankFileNameSavesNothingAndSaysFertig) {
   StartDevice(kSmallDevice);
-  app_->RunFetch("   ", 1);
+  app_->RunFetch("   ", FileType::Ziv);
   EXPECT_EQ(host_.LastStatus(), "Fertig");
   EXPECT_TRUE(host_.boxes.empty());
   EXPECT_FALSE(fs::exists("   "));

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_core.h"
+#include "app/app_core.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
 #include "temp_folder.h"
@@ -25,8 +25,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr int kPlainItem = 0;
-constexpr int kZivItem = 1;
+constexpr FileType kPlainItem = FileType::Kompatibel;
+constexpr FileType kZivItem = FileType::Ziv;
 
 std::string Fixture(const std::string& name) { return std::string(Q470_SEND_FIXTURES "/") + name; }
 
@@ -72,10 +72,10 @@ class SendJob : public ::testing::Test {
           return PortLookup{1, path, false};
         },
         folder_.Path(""));
-    host_.onTick = [this] { app_->Timer1Timer(); };
+    host_.onTick = [this] { app_->OnTick(); };
   }
 
-  void Send(const std::string& file, int itemIndex = kPlainItem, int commandLineJob = 0) {
+  void Send(const std::string& file, FileType itemIndex = kPlainItem, Job commandLineJob = Job::None) {
     app_->CommandLineJob = commandLineJob;
     ASSERT_TRUE(app_->RunSend(file, itemIndex));
   }
@@ -239,16 +239,16 @@ TEST_F(SendJob, UnusableFileLeavesTheDeviceUntouched) {
   const struct {
     const char* what;
     std::string file;
-    int item;
-    int commandLineJob;
+    FileType item;
+    Job commandLineJob;
     std::string box;
     Lines statuses;
   } cases[] = {
-      {"missing file", missing, kPlainItem, 0, "Fehler: Datei " + missing + " nicht gefunden !", {}},
-      {"empty name", "", kPlainItem, 2, "Fehler: Datei  nicht gefunden !", {}},
-      {"folder", folder_.Path("ordner"), kPlainItem, 0, "Fehler: Lesefehler " + folder_.Path("ordner"), {}},
-      {"locked file", locked, kZivItem, 2, "Fehler: Lesefehler " + locked, {}},
-      {"no ZIV file, unattended", Fixture("keine_ziv.txt"), kZivItem, 2,
+      {"missing file", missing, kPlainItem, Job::None, "Fehler: Datei " + missing + " nicht gefunden !", {}},
+      {"empty name", "", kPlainItem, Job::Send, "Fehler: Datei  nicht gefunden !", {}},
+      {"folder", folder_.Path("ordner"), kPlainItem, Job::None, "Fehler: Lesefehler " + folder_.Path("ordner"), {}},
+      {"locked file", locked, kZivItem, Job::Send, "Fehler: Lesefehler " + locked, {}},
+      {"no ZIV file, unattended", Fixture("keine_ziv.txt"), kZivItem, Job::Send,
        "Informationen: Datei ist nicht nach ZIV 2000!?", {"Bereite Liste auf 0", "-"}},
   };
   StartDevice();

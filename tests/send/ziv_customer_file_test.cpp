@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "send/customer_file.h"
-#include "support/recording_host.h"
 
 namespace q470 {
 namespace {
 
 using Lines = std::vector<std::string>;
-using test::RecordingHost;
 
 // name (40) + number (16) + SourceNo (2)
 std::string Customer(const std::string& name, const std::string& number, const std::string& sourceNo) {
@@ -49,33 +47,37 @@ const ZivCase kZivCases[] = {
 
 TEST(ConvertZivCustomerFile, CustomerLines) {
   for (const ZivCase& c : kZivCases) {
-    for (const bool commandLine : {false, true}) {
-      RecordingHost host;
-      Lines lines = c.file;
-      EXPECT_TRUE(ConvertZivCustomerFile(lines, commandLine, host)) << c.what;
-      EXPECT_EQ(lines, c.customers) << c.what;
-      for (const std::string& line : lines) EXPECT_EQ(line.size(), 58u) << c.what;
-      EXPECT_TRUE(host.boxes.empty()) << c.what;
-      EXPECT_FALSE(host.busy) << c.what;
-      EXPECT_EQ(host.LastStatus(), "-") << c.what;
-    }
+    const ZivCustomers result = ConvertZivCustomerFile(c.file);
+    EXPECT_EQ(result.Lines, c.customers) << c.what;
+    EXPECT_FALSE(result.StoppedAtCodeZero) << c.what;
+    for (const std::string& line : result.Lines) EXPECT_EQ(line.size(), 58u) << c.what;
   }
 }
 
-TEST(ConvertZivCustomerFile, StatusCountsEveryLineThenDash) {
-  RecordingHost host;
-  Lines lines{"1000000Kopf", "", "5300002A"};
-  EXPECT_TRUE(ConvertZivCustomerFile(lines, false, host));
-  EXPECT_EQ(host.statuses, (Lines{"Bereite Liste auf 0", "Bereite Liste auf 1", "-"}));
+// Every line looked at is reported (the send shows it as its status), and
+// none after the end of the customer data.
+TEST(ConvertZivCustomerFile, ReportsEveryLineUpToCodeZero) {
+  const struct {
+    Lines file;
+    std::vector<std::size_t> looked;
+  } cases[] = {
+      {{"1000000Kopf", "5300001 7", "5300002A"}, {0, 1, 2}},
+      {{"5300002A", "", "5300002B", "5300002C"}, {0, 1}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::size_t> looked;
+    ConvertZivCustomerFile(c.file, [&looked](std::size_t i) { looked.push_back(i); });
+    EXPECT_EQ(looked, c.looked);
+  }
 }
 
-// A line with code 0 ends the customer data. Started by the button, the
-// customers before it go on to the device; unattended, the file is taken
-// for no ZIV file and the send is abandoned.
+// A line with code 0 ends the customer data: the customers before it are
+// the list, and the send decides what an early end means.
 struct CodeZeroCase {
   const char* what;
   Lines file;
-  Lines customersByButton;
+  Lines customers;
 };
 
 const CodeZeroCase kCodeZeroCases[] = {
@@ -87,36 +89,12 @@ const CodeZeroCase kCodeZeroCases[] = {
     {"code 0 after a customer", {"5300002A", "", "5300002B"}, {Customer("A", "", "")}},
 };
 
-TEST(ConvertZivCustomerFile, CodeZeroFromTheButtonEndsTheList) {
+TEST(ConvertZivCustomerFile, CodeZeroEndsTheList) {
   for (const CodeZeroCase& c : kCodeZeroCases) {
-    RecordingHost host;
-    Lines lines = c.file;
-    EXPECT_TRUE(ConvertZivCustomerFile(lines, false, host)) << c.what;
-    EXPECT_EQ(lines, c.customersByButton) << c.what;
-    EXPECT_TRUE(host.boxes.empty()) << c.what;
-    EXPECT_EQ(host.LastStatus(), "-") << c.what;
-    EXPECT_FALSE(host.busy) << c.what;
+    const ZivCustomers result = ConvertZivCustomerFile(c.file);
+    EXPECT_TRUE(result.StoppedAtCodeZero) << c.what;
+    EXPECT_EQ(result.Lines, c.customers) << c.what;
   }
-}
-
-TEST(ConvertZivCustomerFile, CodeZeroFromTheCommandLineAbandonsTheSend) {
-  for (const CodeZeroCase& c : kCodeZeroCases) {
-    RecordingHost host;
-    Lines lines = c.file;
-    EXPECT_FALSE(ConvertZivCustomerFile(lines, true, host)) << c.what;
-    EXPECT_EQ(lines, c.file) << c.what << ": the file's lines stay";
-    EXPECT_EQ(host.boxes, Lines{"Informationen: Datei ist nicht nach ZIV 2000!?"}) << c.what;
-    EXPECT_EQ(host.Failure(), ExitStatus::FileError) << c.what;
-    EXPECT_EQ(host.LastStatus(), "-") << c.what;
-    EXPECT_FALSE(host.busy) << c.what;
-  }
-}
-
-TEST(ConvertZivCustomerFile, ReadingStopsAtCodeZero) {
-  RecordingHost host;
-  Lines lines{"5300002A", "", "5300002B", "5300002C"};
-  EXPECT_TRUE(ConvertZivCustomerFile(lines, false, host));
-  EXPECT_EQ(host.statuses, (Lines{"Bereite Liste auf 0", "Bereite Liste auf 1", "-"}));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/host.h"
-#include "shell/tick_waiter.h"
+#include "base/host.h"
+#include "base/tick_waiter.h"
 
 namespace q470::test {
 
@@ -19,7 +19,7 @@ class RecordingHost : public Host {
   std::vector<std::string> boxes;     // "Fehler: ...", "Informationen: ...", "Bestätigung: ..."
   bool confirmAnswer = true;
   bool busy = false;
-  std::function<void()> onTick;       // usually AppCore::Timer1Timer or DeviceLink::Tick
+  std::function<void()> onTick;       // usually AppCore::OnTick or DeviceLink::Tick
 
   void SetStatus(const std::string& text) override { statuses.push_back(text); }
   void SetBusyCursor(bool b) override { busy = b; }

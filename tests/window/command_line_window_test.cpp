@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "shell/window/file_name_edit.h"
-#include "shell/window/form_storage.h"
-#include "shell/window/formmain.h"
-#include "shell/window/radio_group.h"
+#include "window/file_name_edit.h"
+#include "window/form_storage.h"
+#include "window/formmain.h"
+#include "window/radio_group.h"
 #include "window/modal_answerer.h"
 #include "window/window_test_main.h"
 

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "shell/window/file_name_edit.h"
-#include "shell/window/formmain.h"
+#include "window/file_name_edit.h"
+#include "window/formmain.h"
 #include "support/files.h"
 #include "support/sim_process.h"
 #include "window/modal_answerer.h"

@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "shell/window/file_name_edit.h"
-#include "shell/window/formmain.h"
-#include "shell/window/german_texts.h"
-#include "shell/window/radio_group.h"
+#include "window/file_name_edit.h"
+#include "window/formmain.h"
+#include "window/german_texts.h"
+#include "window/radio_group.h"
 #include "window/modal_answerer.h"
 #include "window/window_test_main.h"
 

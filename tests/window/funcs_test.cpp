@@ -2,7 +2,7 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "shell/window/funcs.h"
+#include "window/funcs.h"
 #include "window/modal_answerer.h"
 #include "window/window_test_main.h"
 

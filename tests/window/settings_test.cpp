@@ -5,9 +5,9 @@
 #include <QSettings>
 #include <QTest>
 
-#include "shell/window/file_name_edit.h"
-#include "shell/window/form_storage.h"
-#include "shell/window/formmain.h"
+#include "window/file_name_edit.h"
+#include "window/form_storage.h"
+#include "window/formmain.h"
 #include "window/window_test_main.h"
 
 using q470::TFormmain;

@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "shell/window/window_host.h"
+#include "window/window_host.h"
 #include "support/pty_pair.h"
 #include "window/window_test_main.h"
 

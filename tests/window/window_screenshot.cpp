@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "shell/window/formmain.h"
+#include "window/formmain.h"
 
 int main(int argc, char* argv[]) {
   QTemporaryDir home;  // fresh settings: the window as a first start shows it

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/cli/terminal.h"
+#include "cli/terminal.h"
 
 namespace q470 {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/tick_waiter.h"
+#include "base/tick_waiter.h"
 
 namespace q470 {
 namespace {

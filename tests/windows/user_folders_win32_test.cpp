@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/user_folders.h"
+#include "app/user_folders.h"
 #include "windows/temp_folder_win32.h"
 
 namespace q470 {

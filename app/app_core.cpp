@@ -1,0 +1,48 @@
+#include "app/app_core.h"
+
+#include "app/user_folders.h"
+#include "fetch/fetch_job.h"
+#include "send/send_job.h"
+
+namespace q470 {
+
+namespace {
+
+// Marks a job as running for its whole length, however it ends.
+class JobScope {
+ public:
+  explicit JobScope(bool& running) : running_(running) { running_ = true; }
+  ~JobScope() { running_ = false; }
+  JobScope(const JobScope&) = delete;
+  JobScope& operator=(const JobScope&) = delete;
+
+ private:
+  bool& running_;
+};
+
+}  // namespace
+
+AppCore::AppCore(Host& h, PortFinder findPort, std::string programFolder)
+    : host(h), Link(h, std::move(findPort)), ProgramFolder(std::move(programFolder)) {}
+
+bool AppCore::RunFetch(const std::string& fileName, FileType type) {
+  if (jobRunning_) return false;
+  JobScope scope(jobRunning_);
+  FetchMeasurements(Link, host, Fetch, type, fileName, [this] { return ZividPath(); });
+  return true;
+}
+
+bool AppCore::RunSend(const std::string& fileName, FileType type) {
+  if (jobRunning_) return false;
+  JobScope scope(jobRunning_);
+  SendCustomers(Link, host, type, fileName, CommandLineJob != Job::None);
+  return true;
+}
+
+std::string AppCore::ZividPath() const {
+  const std::string name = "ZIVID.txt";
+  if (FolderIsWritable(ProgramFolder)) return ProgramFolder + name;
+  return UserDataFolder() + name;
+}
+
+}  // namespace q470

@@ -1,0 +1,42 @@
+// The state and operations of the main window that are not the window
+// itself: the device link, the fetched data, the program folder, and the
+// rule that only one job runs at a time. Both front ends hold one.
+#pragma once
+
+#include <string>
+
+#include "app/job.h"
+#include "base/host.h"
+#include "device/link.h"
+#include "export/fetch_state.h"
+#include "export/file_type.h"
+
+namespace q470 {
+
+class AppCore {
+ public:
+  AppCore(Host& host, PortFinder findPort, std::string programFolder);
+
+  Host& host;
+  DeviceLink Link;
+  FetchState Fetch;
+  std::string ProgramFolder;  // ends in a path separator
+  Job CommandLineJob = Job::None;  // the job the command line asked for
+
+  // The link's part of every 100 ms tick.
+  void OnTick() { Link.Tick(); }
+
+  // Start a job unless one is running; false when the start was ignored.
+  bool RunFetch(const std::string& fileName, FileType type);
+  bool RunSend(const std::string& fileName, FileType type);
+  bool JobRunning() const { return jobRunning_; }
+
+  // Where the fetch writes the device's ZIV identification: the program's
+  // folder, or the per-user data folder when that is not writable.
+  std::string ZividPath() const;
+
+ private:
+  bool jobRunning_ = false;
+};
+
+}  // namespace q470

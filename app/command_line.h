@@ -1,0 +1,35 @@
+// The command line that office software uses to run one job unattended:
+// "/E", "/E1", "/E2", "/E3" fetch, "/S", "/S1", "/S3" send, "/S2" refused,
+// anything else is the transfer file name. Both front ends use this.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/job.h"
+#include "base/exit_status.h"
+#include "export/file_type.h"
+
+namespace q470 {
+
+struct CommandLine {
+  Job CommandLineJob = Job::None;
+  std::optional<FileType> Type;    // chosen by the last switch that names one
+  std::string FileName;    // the last parameter that is no switch, as written
+  std::vector<std::string> Infos;  // information boxes, in the order met
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& parameters);
+
+class AppCore;
+
+// Shows the information boxes, then runs the job the command line asks for
+// (a send without confirmation). `type` is the file type chosen before (the
+// window's RG1); returns the file type as the command line left it.
+FileType RunCommandLineJob(AppCore& app, const CommandLine& commandLine, FileType type);
+
+// How an unattended run ends.
+ExitStatus UnattendedExitStatus(const CommandLine& commandLine, const AppCore& app);
+
+}  // namespace q470

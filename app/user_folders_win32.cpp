@@ -1,0 +1,66 @@
+// The program's folder and the per-user data folder on Windows.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/user_folders.h"
+
+namespace q470 {
+
+namespace {
+
+std::string WithTrailingBackslash(std::string folder) {
+  if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
+  return folder;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string TempFolder() {
+  char buffer[MAX_PATH + 1];
+  const DWORD n = GetTempPathA(sizeof buffer, buffer);
+  return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string(".\\");
+}
+
+}  // namespace
+
+std::string ProgramFolderOfExecutable() {
+  // Long paths do not fit MAX_PATH: grow until the name fits.
+  std::vector<char> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return ".\\";
+    if (n < buffer.size()) return WithTrailingBackslash(FolderOf(std::string(buffer.data(), n)));
+    if (buffer.size() >= 32768) return ".\\";
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string UserDataFolder() {
+  const char* local = std::getenv("LOCALAPPDATA");
+  const std::string base =
+      local != nullptr && local[0] != '\0' ? WithTrailingBackslash(local) : TempFolder();
+  const std::string folder = base + "Quillon470\\";
+  CreateDirectoryA(folder.c_str(), nullptr);  // already there is fine
+  return folder;
+}
+
+// Permissions on Windows live in access lists that no attribute shows (a
+// normal user may not write into "C:\Program Files"), so the only sure test
+// is to create a file there; it disappears when closed.
+bool FolderIsWritable(const std::string& folder) {
+  const std::string probe = WithTrailingBackslash(folder.empty() ? "." : folder) + "q470-write-test-" +
+                            std::to_string(GetCurrentProcessId()) + ".tmp";
+  const HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
+}  // namespace q470

@@ -1,0 +1,66 @@
+// The seam through which the jobs reach the user: the status line, the busy
+// cursor, the three message boxes, and waiting for the port, the timer or the
+// user. The Qt window implements it, so does the CLI, and tests record it.
+#pragma once
+
+#include <string>
+
+#include "base/exit_status.h"
+
+namespace q470 {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The status line `LabelStatus`.
+  virtual void SetStatus(const std::string& text) = 0;
+  // A progress text with its counter ("Messdaten 120"), and the total where
+  // the job knows it (0 when not), so a front end may show more than the text.
+  virtual void SetProgress(const std::string& text, long /*done*/, long /*total*/) { SetStatus(text); }
+  // Hourglass while a job talks to the device.
+  virtual void SetBusyCursor(bool busy) = 0;
+  // "Bestätigung" box with "&Ja" and "&Nein"; true only on "&Ja".
+  virtual bool Confirm(const std::string& text) = 0;
+
+  // "Fehler" box. `why` is remembered (first one wins) for the exit status.
+  void ShowError(const std::string& text, ExitStatus why) {
+    Record(why);
+    ErrorBox(text);
+  }
+  // "Fehler" box whose second line says why (`reason`; none when empty).
+  void ShowError(const std::string& text, const std::string& reason, ExitStatus why) {
+    Record(why);
+    ErrorBoxWithReason(text, reason);
+  }
+  // "Informationen" box. `why` is Ok for a box that reports no failure.
+  void ShowInfo(const std::string& text, ExitStatus why) {
+    Record(why);
+    InfoBox(text);
+  }
+
+  // Let the front end process what is pending, blocking until the port has
+  // input (`portFd` readable or hung up; -1 when there is no pollable port),
+  // the next 100 ms timer tick is due, or a user event arrives. Ticks are
+  // delivered from in here. Never spins.
+  virtual void ProcessMessages(int portFd) = 0;
+
+  ExitStatus Failure() const { return failure_; }
+  void ClearFailure() { failure_ = ExitStatus::Ok; }
+
+ protected:
+  virtual void ErrorBox(const std::string& text) = 0;
+  // A front end that shows the reason apart (the CLI's "Hinweis:") overrides this.
+  virtual void ErrorBoxWithReason(const std::string& text, const std::string& reason) {
+    ErrorBox(reason.empty() ? text : text + "\n" + reason);
+  }
+  virtual void InfoBox(const std::string& text) = 0;
+
+ private:
+  void Record(ExitStatus why) {
+    if (failure_ == ExitStatus::Ok) failure_ = why;
+  }
+  ExitStatus failure_ = ExitStatus::Ok;
+};
+
+}  // namespace q470

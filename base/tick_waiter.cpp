@@ -1,0 +1,27 @@
+#include "base/tick_waiter.h"
+
+namespace q470 {
+
+namespace {
+constexpr std::chrono::milliseconds kTick{100};
+}
+
+TickWaiter::TickWaiter(std::function<void()> onTick)
+    : onTick_(std::move(onTick)), nextTick_(std::chrono::steady_clock::now() + kTick) {}
+
+void TickWaiter::Wait(int portFd) {
+  auto now = std::chrono::steady_clock::now();
+  if (now < nextTick_) {
+    Block(portFd, std::chrono::ceil<std::chrono::milliseconds>(nextTick_ - now));
+    now = std::chrono::steady_clock::now();
+  }
+  // Deliver the tick when it is due; after a long stall, one tick, not a
+  // burst of missed ones, as a window's timer would.
+  if (now >= nextTick_) {
+    nextTick_ += kTick;
+    if (nextTick_ <= now) nextTick_ = now + kTick;
+    onTick_();
+  }
+}
+
+}  // namespace q470

@@ -1,0 +1,18 @@
+#include <poll.h>
+
+#include <cerrno>
+
+#include "base/tick_waiter.h"
+
+namespace q470 {
+
+void TickWaiter::Block(int portFd, std::chrono::milliseconds left) {
+  pollfd pfd{portFd, POLLIN, 0};
+  // A negative fd is ignored by poll, which then only sleeps.
+  int rc;
+  do {
+    rc = ::poll(&pfd, 1, static_cast<int>(left.count()));
+  } while (rc < 0 && errno == EINTR);
+}
+
+}  // namespace q470

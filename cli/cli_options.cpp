@@ -1,0 +1,76 @@
+#include "cli/cli_options.h"
+
+namespace q470 {
+
+const char kCliUsage[] =
+    "Aufruf: quillon470-cli [--port PFAD] [--trace DATEI] PARAMETER...\n"
+    "\n"
+    "Führt einen Auftrag von Quillon 470 ohne Fenster und ohne Rückfrage aus.\n"
+    "\n"
+    "Parameter (wie beim Fenster):\n"
+    "  /E, /E1    Messdaten holen, Dateityp \"Kompatibel 330 (BimschV,CO)\"\n"
+    "  /E2        Messdaten holen, Dateityp \"CSV Typenkennung\"\n"
+    "  /E3        Messdaten holen, Dateityp \"ZIV 2000\"\n"
+    "  /S, /S1    Kundennummern senden aus einer Datei mit Kundenzeilen\n"
+    "  /S3        Kundennummern senden aus einer \"ZIV 2000\"-Datei\n"
+    "  DATEI      die Transferdatei (jeder andere Parameter)\n"
+    "\n"
+    "Optionen:\n"
+    "  --port PFAD    Schnittstelle des KT470 statt der Suche nach dem USB-Adapter,\n"
+    "                 z. B. /dev/ttyUSB0 oder unter Windows COM5 (wie die\n"
+    "                 Umgebungsvariable KT470_PORT, hat Vorrang)\n"
+    "  --trace DATEI  jedes gesendete und empfangene Byte mit Zeitstempel protokollieren\n"
+    "  --help         diese Hilfe\n"
+    "  --version      die Version\n"
+    "\n"
+    "Exit-Status: 0 Fertig, 1 keine Antwort vom KT470, 2 Verbindung nicht möglich,\n"
+    "3 Datei nicht lesbar oder nicht schreibbar, 4 KT470 hat einen Kunden abgelehnt,\n"
+    "64 kein Auftrag.\n";
+
+namespace {
+
+// "--name VALUE" or "--name=VALUE"; false when the value is missing.
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+               std::string& value) {
+  const std::string& arg = args[i];
+  if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
+    value = arg.substr(name.size() + 1);
+    return !value.empty();
+  }
+  if (i + 1 >= args.size()) return false;
+  value = args[++i];
+  return !value.empty();
+}
+
+bool Names(const std::string& arg, const std::string& name) {
+  return arg == name || arg.rfind(name + "=", 0) == 0;
+}
+
+}  // namespace
+
+CliOptions ParseCliOptions(const std::vector<std::string>& args) {
+  CliOptions options;
+  bool onlyParameters = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (onlyParameters || arg.rfind("--", 0) != 0) {
+      options.Parameters.push_back(arg);
+    } else if (arg == "--") {
+      onlyParameters = true;
+    } else if (arg == "--help") {
+      options.Help = true;
+    } else if (arg == "--version") {
+      options.Version = true;
+    } else if (Names(arg, "--port")) {
+      if (!TakeValue(args, i, "--port", options.PortPath)) options.Error = "--port braucht einen Pfad";
+    } else if (Names(arg, "--trace")) {
+      if (!TakeValue(args, i, "--trace", options.TracePath)) options.Error = "--trace braucht eine Datei";
+    } else {
+      options.Error = "unbekannte Option " + arg;
+    }
+    if (!options.Error.empty()) break;
+  }
+  return options;
+}
+
+}  // namespace q470

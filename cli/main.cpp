@@ -1,0 +1,87 @@
+// quillon470-cli: runs one job of Quillon 470 without a window, as office
+// software calls it: the same parameters as the window, no confirmation.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/byte_trace.h"
+#include "base/scan.h"
+#include "app/app_core.h"
+#include "app/user_folders.h"
+#include "cli/cli_options.h"
+#include "cli/terminal.h"
+#include "cli/terminal_host.h"
+#include "app/command_line.h"
+#include "app/version.h"
+
+namespace {
+
+constexpr char kMissingDriverHint[] =
+    "Hinweis: Der USB-Adapter des KT470 ist angeschlossen, aber kein Treiber stellt eine "
+    "serielle Schnittstelle dafür bereit. Die udev-Regel aus packaging/udev/ bindet den "
+    "Treiber (siehe README, \"Connecting the KT470 under Linux\").\n";
+
+int Run(const q470::CliOptions& options) {
+  const q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
+  // A fetch without a file would read the device and save nothing, and
+  // office software would take the exit status 0 for a file.
+  if (commandLine.CommandLineJob == q470::Job::Fetch && !q470::HasText(commandLine.FileName)) {
+    std::fputs("quillon470-cli: kein Dateiname\n", stderr);
+    return static_cast<int>(q470::ExitStatus::NoJob);
+  }
+
+  std::unique_ptr<q470::AppCore> app;
+  q470::TerminalHost host(stdout, stderr, q470::StdoutIsTerminal(), [&app] {
+    if (app) app->OnTick();
+  });
+  app = std::make_unique<q470::AppCore>(host, q470::DefaultPortFinder(options.PortPath),
+                                        q470::ProgramFolderOfExecutable());
+
+  std::unique_ptr<q470::ByteTrace> trace;
+  if (!options.TracePath.empty()) {
+    trace = std::make_unique<q470::ByteTrace>(options.TracePath);
+    if (!trace->IsOpen()) {
+      std::fprintf(stderr, "quillon470-cli: Trace-Datei %s nicht schreibbar\n",
+                   options.TracePath.c_str());
+      return static_cast<int>(q470::ExitStatus::FileError);
+    }
+    app->Link.SetTrace(trace.get());
+  }
+
+  const q470::Job job = commandLine.CommandLineJob;
+  if (job == q470::Job::Fetch || job == q470::Job::Send || !commandLine.Infos.empty()) {
+    q470::RunCommandLineJob(*app, commandLine, q470::FileType::Kompatibel);
+  }
+  host.Finish();
+  const q470::PortLookup& lookup = app->Link.LastLookup();
+  if (lookup.Number == 0 && lookup.AdapterWithoutTty) std::fputs(kMissingDriverHint, stderr);
+
+  const q470::ExitStatus status = q470::UnattendedExitStatus(commandLine, *app);
+  if (status == q470::ExitStatus::NoJob) {
+    std::fputs("quillon470-cli: kein Auftrag (/E, /E1, /E2, /E3, /S, /S1 oder /S3), siehe --help\n",
+               stderr);
+  }
+  return static_cast<int>(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const q470::Utf8Console console;  // before the first word of German
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const q470::CliOptions options = q470::ParseCliOptions(args);
+  if (!options.Error.empty()) {
+    std::fprintf(stderr, "quillon470-cli: %s\n\n%s", options.Error.c_str(), q470::kCliUsage);
+    return static_cast<int>(q470::ExitStatus::NoJob);
+  }
+  if (options.Help) {
+    std::fputs(q470::kCliUsage, stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::puts(q470::kVersionText);
+    return 0;
+  }
+  return Run(options);
+}
