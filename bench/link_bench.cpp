@@ -53,9 +53,9 @@ Rate LinkRoundTrips(q470::DeviceLink& link, double seconds) {
   const double cpuBefore = CpuSeconds(RUSAGE_SELF);
   const auto start = Clock::now();
   while (Elapsed(start) < seconds) {
-    link.SendRequest("R002");
-    if (link.ErrorFlag || link.Reply != "OK") {
-      std::fprintf(stderr, "link-bench: unexpected reply \"%s\"\n", link.Reply.c_str());
+    const q470::Answer answer = link.SendRequest("R002");
+    if (!answer.Complete || answer.Text != "OK") {
+      std::fprintf(stderr, "link-bench: unexpected reply \"%s\"\n", answer.Text.c_str());
       break;
     }
     ++rate.requests;
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   std::printf("kt470-sim on %s%s, %.1f s per loop\n", path.c_str(),
               pace ? " (replies paced at 9600 baud)" : "", seconds);
 
-  link.OpenLink();
+  if (!link.OpenLink()) return 1;
   link.PurgeInput();
   const Rate viaLink = LinkRoundTrips(link, seconds);
   link.CloseLink();
@@ -139,15 +139,15 @@ int main(int argc, char** argv) {
   std::printf("DeviceLink / bare              : %8.2f\n", viaLink.PerSecond() / bare.PerSecond());
 
   // A device that stays silent: the wait lasts until the 10-tick time-out.
-  link.OpenLink();
+  if (!link.OpenLink()) return 1;
   const double cpuBefore = CpuSeconds(RUSAGE_SELF);
   const auto start = Clock::now();
-  link.SendRequest("R004");
+  const bool answered = link.SendRequest("R004").Complete;
   const double waited = Elapsed(start);
   const double cpu = CpuSeconds(RUSAGE_SELF) - cpuBefore;
   link.CloseLink();
   std::printf("silent device: waited %.3f s, cpu %.3f ms (%.3f %% of one core)%s\n", waited,
-              cpu * 1000, 100 * cpu / waited, link.ErrorFlag ? "" : "  [no time-out?]");
+              cpu * 1000, 100 * cpu / waited, answered ? "  [no time-out?]" : "");
 
   sim->Stop();
   std::printf("kt470-sim over the whole run: cpu %.3f s\n", CpuSeconds(RUSAGE_CHILDREN));

@@ -17,29 +17,29 @@ constexpr int kReplyTicks = 10;
 DeviceLink::DeviceLink(Host& host, PortFinder findPort)
     : host_(host), findPort_(std::move(findPort)) {}
 
-void DeviceLink::OpenLink() {
-  if (Serial.Ready) return;
+bool DeviceLink::OpenLink() {
+  if (Serial.Ready) return !failed_;
 
   lastLookup_ = findPort_ ? findPort_() : PortLookup{};
   PortNumber = lastLookup_.Number;
   if (PortNumber == 0) {
-    ErrorFlag = true;
+    failed_ = true;
     host_.ShowError("KT470 USB Treiber nicht installiert !", ExitStatus::LinkFailed);
-    return;
+    return false;
   }
 
   Serial.Port = PortNumber;
   Serial.DevicePath = lastLookup_.DevicePath;
   Serial.Baud = LineSpeed;
   Serial.NoErrorChar = true;
-  ErrorFlag = false;
+  failed_ = false;
   const std::string device =
       Serial.DevicePath.empty() ? TSerial::DeviceNameFor(Serial.Port) : Serial.DevicePath;
   if (trace_ != nullptr) trace_->Note("open " + device);
 
   Serial.Open();
   if (Serial.Failed) {
-    ErrorFlag = true;
+    failed_ = true;
     const std::optional<PortHolder> holder = Serial.FailedBecause == OpenFailure::Busy
                                                  ? FindPortHolder(device)
                                                  : std::nullopt;
@@ -54,21 +54,22 @@ void DeviceLink::OpenLink() {
     host_.ShowError("KT470 nicht gefunden",
                     OpenFailureReason(Serial.FailedBecause, device, lastLookup_.Source, holder),
                     ExitStatus::LinkFailed);
-    return;
+    return false;
   }
   Serial.Configure();
   if (Serial.Failed) {
     // Release the port at once, or it would stay claimed until the program
     // ends and every later job would fail with "KT470 nicht gefunden".
     Serial.Close();
-    ErrorFlag = true;
+    failed_ = true;
     if (trace_ != nullptr) trace_->Note("line settings refused by " + device);
     host_.ShowError("Fehler beim Initialisieren der Schnittstelle COM" + std::to_string(PortNumber),
                     ExitStatus::LinkFailed);
-    return;
+    return false;
   }
   Serial.SetDtr(true);
   Serial.SetRts(true);
+  return true;
 }
 
 void DeviceLink::CloseLink() {
@@ -77,9 +78,9 @@ void DeviceLink::CloseLink() {
 }
 
 void DeviceLink::PurgeInput() {
-  if (ErrorFlag) return;
-  WaitTicks = 1;
-  while (WaitTicks > 0) {
+  if (failed_) return;
+  waitTicks_ = 1;
+  while (waitTicks_ > 0) {
     host_.ProcessMessages(Serial.PollFd());
     if (Serial.HasInput()) {
       std::uint8_t dropped;
@@ -92,11 +93,9 @@ void DeviceLink::PurgeInput() {
   if (trace_ != nullptr) trace_->Flush();
 }
 
-void DeviceLink::SendRequest(const std::string& command) {
-  if (ErrorFlag) {
-    Reply.clear();
-    return;
-  }
+Answer DeviceLink::SendRequest(const std::string& command) {
+  Answer answer;
+  if (failed_) return answer;
 
   // One byte per write, as the device has always been fed.
   for (const char c : command) {
@@ -107,39 +106,49 @@ void DeviceLink::SendRequest(const std::string& command) {
   Serial.WriteByte(kEndMark);
   if (trace_ != nullptr) trace_->Sent(kEndMark);
 
-  LastByte = 0;
-  Reply.clear();
-  WaitTicks = kReplyTicks;
+  std::string& reply = answer.Text;
+  waitTicks_ = kReplyTicks;
   for (;;) {
     for (std::size_t waiting = Serial.BytesWaiting(); waiting > 0; --waiting) {
       std::uint8_t b;
       if (Serial.Read(&b, 1) != 1) break;
       if (trace_ != nullptr) trace_->Received(b);
-      LastByte = b;
-      if (b == kEndMark) break;
+      if (b == kEndMark) {
+        answer.Complete = true;
+        break;
+      }
       // A device that ends its replies with CR LF leaves the LF in front of
       // the next reply; it is no part of that reply.
-      if (b == kLineFeed && Reply.empty()) continue;
-      Reply += static_cast<char>(b);
+      if (b == kLineFeed && reply.empty()) continue;
+      reply += static_cast<char>(b);
     }
-    if (LastByte == kEndMark) break;
+    if (answer.Complete) break;
     // An unplugged device will never answer: give up now instead of
     // waiting out the time-out on a line that wakes every wait at once.
     if (Serial.LineLost()) break;
     // Checked only after the read above: the ticks may have run out while
     // a slow event loop (a dialog, say) kept the reply waiting in the queue,
     // and a reply that arrived in time is an answer.
-    if (WaitTicks == 0) break;
+    if (waitTicks_ == 0) break;
     host_.ProcessMessages(Serial.PollFd());
   }
 
-  if (LastByte != kEndMark) {
-    ErrorFlag = true;
+  if (!answer.Complete) {
+    failed_ = true;
     if (trace_ != nullptr) trace_->Note(Serial.LineLost() ? "line lost (hang-up)" : "no answer");
     host_.ShowInfo("Keine Antwort vom KT470", ExitStatus::NoAnswer);
   } else if (trace_ != nullptr) {
     trace_->Flush();
   }
+  return answer;
+}
+
+Answer OpenExchange(DeviceLink& link) {
+  link.PurgeInput();
+  Answer identification = link.SendRequest(command::kIdentification);
+  if (!identification.Complete) return identification;
+  if (!link.SendRequest(command::kReady).Complete) return Answer{};
+  return identification;
 }
 
 std::string NextField(const std::string& text, int& position) {

@@ -1,12 +1,14 @@
 // The request layer between the jobs and the serial port: one command out,
-// one reply (up to CR) back, a 10-tick time-out, and the error flag that the
-// jobs test between their steps.
+// one reply (up to CR) back, a 10-tick time-out. After the first failure
+// (no answer, a hang-up) the link sends nothing more until it is opened
+// again for the next job.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "device/port_lookup.h"
+#include "device/protocol.h"
 #include "device/serial.h"
 
 namespace q470 {
@@ -21,19 +23,25 @@ class DeviceLink {
   TSerial Serial;
   int PortNumber = 0;
   int LineSpeed = 9600;
-  bool ErrorFlag = false;
-  int WaitTicks = 0;
-  unsigned char LastByte = 0;
-  std::string Reply;
 
-  void OpenLink();
+  // Finds and opens the port; false (the box has been shown) when it failed.
+  [[nodiscard]] bool OpenLink();
   void CloseLink();
+  // Drops what the device sent unasked, waiting one tick for stragglers.
   void PurgeInput();
-  void SendRequest(const std::string& command);
+  // One request. After a failure the reply is what had arrived (nothing,
+  // once the link has failed before); the "Keine Antwort vom KT470" box has
+  // been shown.
+  [[nodiscard]] Answer SendRequest(const std::string& command);
+
+  // True from a failed opening or request until the next OpenLink.
+  bool Failed() const { return failed_; }
+  // Ticks left of the current wait.
+  int TicksLeft() const { return waitTicks_; }
 
   // The link's part of the 100 ms timer tick.
   void Tick() {
-    if (WaitTicks > 0) --WaitTicks;
+    if (waitTicks_ > 0) --waitTicks_;
   }
 
   // The lookup of the last OpenLink (for hints such as a missing driver).
@@ -46,7 +54,14 @@ class DeviceLink {
   PortFinder findPort_;
   PortLookup lastLookup_;
   ByteTrace* trace_ = nullptr;
+  bool failed_ = false;
+  int waitTicks_ = 0;
 };
+
+// The opening of every job on an open link: what the device sent unasked is
+// dropped, then its identification ("R004", the answer handed back) and
+// "R002". Incomplete when the link failed on the way.
+Answer OpenExchange(DeviceLink& link);
 
 // The next ";"-separated field of `text` from the 1-based `position`, which
 // moves past the ";" (or past the end).

@@ -1,5 +1,7 @@
 #include "export/csv_line.h"
 
+#include "device/protocol.h"
+
 #include "base/scan.h"
 #include "export/value_fields.h"
 
@@ -56,13 +58,12 @@ void BuildCsvLineType14(WriterState& w, const RecordParts& record, const Request
   AddValueField(line, record.Body, kType14FirstValue);
   AddTenthsRun(line, record.Body, kType14BodyRunStart, kType14BodyRunCount);
   for (int k = 0; k < 3 && w.Accepted; ++k) {
-    const std::string command = "R305" + RightAligned(w.ContinuationIndex + k, 5);
-    const std::string block = request ? request(command) : std::string();
-    if (!block.empty() && block[0] == '\\') {
+    const Answer block = request ? request(command::ContinuationBlock(w.ContinuationIndex + k)) : Answer{};
+    if (block.IsRefusal()) {
       w.Accepted = false;  // the device refused the block: the record is not used
       break;
     }
-    AddTenthsRun(line, block, 1, kContinuationFieldCounts[k]);
+    AddTenthsRun(line, block.Text, 1, kContinuationFieldCounts[k]);
   }
   w.CsvLine = "14;" + w.CustomerFields + line;
 }

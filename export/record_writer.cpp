@@ -84,6 +84,10 @@ void WriteMeasurementRecord(FetchState& fetch, WriterState& w, const Requester& 
   const std::string lastCustomerBefore = w.LastCustomer;
   const std::int32_t customerRecordNoBefore = w.CustomerRecordNo;
 
+  // Every ZIV block starts with its number.
+  ++w.ZivBlockNo;
+  fetch.ListZiv.push_back("5300000" + RightAligned(w.ZivBlockNo, 0));
+
   const RecordParts record = TakeApart(TakeCustomer(fetch, w));
   w.RecordType = TextToInt(Positions(record.Body, 1, 2));
   w.RecordSubtype = TextToInt(Positions(record.Body, 3, 1));
@@ -96,8 +100,6 @@ void WriteMeasurementRecord(FetchState& fetch, WriterState& w, const Requester& 
   w.KompatibelLine.clear();
   w.CsvLine.clear();
   fetch.ListZiv.resize(zivLinesBefore);
-  const std::string numberLine = "5300000" + RightAligned(w.ZivBlockNo, 0);
-  if (!fetch.ListZiv.empty() && fetch.ListZiv.back() == numberLine) fetch.ListZiv.pop_back();
   --w.ZivBlockNo;
   w.LastCustomer = lastCustomerBefore;
   w.CustomerRecordNo = customerRecordNoBefore;

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "base/scan.h"
+#include "device/protocol.h"
 #include "export/fetch_state.h"
 
 namespace q470 {
 
-// Sends one command to the device and returns its reply ("" after a failure).
-using Requester = std::function<std::string(const std::string& command)>;
+// Sends one command to the device and returns what came back.
+using Requester = std::function<Answer(const std::string& command)>;
 
 // Working values of one fetch; start empty/zero at every fetch.
 struct WriterState {
@@ -36,8 +37,9 @@ struct WriterState {
 // The five header lines of the ZIV file; the last carries `today`.
 void AppendZivHeader(std::vector<std::string>& listZiv, const Date& today);
 
-// Writes `w.CurrentRecord`. The fetch has already appended the record's
-// "5300000" line to fetch.ListZiv; a rejected record withdraws it again.
+// Writes `w.CurrentRecord`: its ZIV block (from its "5300000" number line
+// on) into fetch.ListZiv and its other lines into `w`. A rejected record
+// leaves nothing behind and gives its block number back.
 void WriteMeasurementRecord(FetchState& fetch, WriterState& w, const Requester& request);
 
 }  // namespace q470

@@ -12,9 +12,6 @@ namespace q470 {
 
 namespace {
 
-// The device has no record at this index (or refuses the request).
-bool IsRefusal(const std::string& reply) { return !reply.empty() && reply[0] == '\\'; }
-
 Date Today() {
   const std::time_t now = std::time(nullptr);
   const std::tm* local = std::localtime(&now);
@@ -39,49 +36,45 @@ class Fetch {
     f_.CustomersRead = 0;
     host_.SetBusyCursor(true);
     host_.SetStatus("Starten");
-    link_.PurgeInput();
 
-    if (!Request("R004")) return ReadEnd::LinkFailed;
-    f_.DeviceIdent = link_.Reply;
-    if (!Request("R002")) return ReadEnd::LinkFailed;
+    const Answer identification = OpenExchange(link_);
+    if (!identification.Complete) return ReadEnd::LinkFailed;
+    f_.DeviceIdent = identification.Text;
     if (!WriteZivIdent()) return ReadEnd::ZividNotWritten;
     if (!ReadFuels()) return ReadEnd::LinkFailed;
     if (!ReadCounts()) return ReadEnd::CountsRefused;
     if (!ReadCustomers()) return ReadEnd::LinkFailed;
     ReadMeasurements();
-    return link_.ErrorFlag ? ReadEnd::LinkFailed : ReadEnd::Complete;
+    return link_.Failed() ? ReadEnd::LinkFailed : ReadEnd::Complete;
   }
 
  private:
-  bool Request(const std::string& command) {
-    link_.SendRequest(command);
-    return !link_.ErrorFlag;
-  }
-
   // The device's ZIV identification goes into ZIVID.txt beside the program.
   // A failed "R212" is not tested here: the file then holds what arrived.
   bool WriteZivIdent() {
     zividPath_ = zividLocation_();
-    link_.SendRequest("R212");
-    const std::string line = link_.Reply.empty() ? "Nicht vorhanden    " : link_.Reply;
+    const Answer ident = link_.SendRequest(command::kZivIdent);
+    const std::string line = ident.Text.empty() ? "Nicht vorhanden    " : ident.Text;
     return SaveLines(zividPath_, {line});
   }
 
   bool ReadFuels() {
-    if (!Request("R402")) return false;
+    const Answer count = link_.SendRequest(command::kFuelCount);
+    if (!count.Complete) return false;
     int position = 1;
-    std::int32_t n = TextToInt(NextField(link_.Reply, position));
+    std::int32_t n = TextToInt(NextField(count.Text, position));
     if (n > kFuelTableSize) n = kFuelTableSize;
     if (n < 0) n = 0;  // a negative count would make no sense of the table
     f_.FuelCount = n;
     for (std::int32_t i = 1; i <= n; ++i) {
       host_.SetProgress("Brennstoffe " + RightAligned(i, 0), i, n);
-      if (!Request("R401" + ZeroPadded(i, 2))) return false;
+      const Answer entry = link_.SendRequest(command::Fuel(i));
+      if (!entry.Complete) return false;
       int pos = 1;
-      NextField(link_.Reply, pos);
+      NextField(entry.Text, pos);
       FuelEntry& fuel = f_.FuelTable[i];
-      fuel.Code = TextToInt(NextField(link_.Reply, pos));
-      fuel.Name = NextField(link_.Reply, pos).substr(0, 60);
+      fuel.Code = TextToInt(NextField(entry.Text, pos));
+      fuel.Name = NextField(entry.Text, pos).substr(0, 60);
     }
     return true;
   }
@@ -90,11 +83,11 @@ class Fetch {
   // shows at the next test of the error flag); refused counts would read
   // as none, and an empty file saved over the last one loses it: false.
   bool ReadCounts() {
-    link_.SendRequest("J3688128997");
-    link_.SendRequest("R301");
-    if (IsRefusal(link_.Reply)) return false;
-    f_.MeasurementCount = TextToInt(Positions(link_.Reply, 1, 5));
-    f_.CustomerCount = TextToInt(Positions(link_.Reply, 6, 5));
+    (void)link_.SendRequest(command::kAccessCode);
+    const Answer counts = link_.SendRequest(command::kCounts);
+    if (counts.IsRefusal()) return false;
+    f_.MeasurementCount = TextToInt(Positions(counts.Text, 1, 5));
+    f_.CustomerCount = TextToInt(Positions(counts.Text, 6, 5));
     host_.SetStatus("Lesen");
     return true;
   }
@@ -106,11 +99,12 @@ class Fetch {
         f_.CustomerCount < kCustomerTableSize ? f_.CustomerCount : kCustomerTableSize;
     for (std::int32_t i = 0; i < count; ++i) {
       host_.SetProgress("Kundennr " + RightAligned(i, 0), i, count);
-      if (!Request("R303" + ZeroPadded(i, 5))) return false;
-      if (IsRefusal(link_.Reply)) break;
+      const Answer entry = link_.SendRequest(command::Customer(i));
+      if (!entry.Complete) return false;
+      if (entry.IsRefusal()) break;
       CustomerEntry& customer = f_.CustomerTable[static_cast<std::size_t>(i)];
-      customer.Number = TrimBlanks(Positions(link_.Reply, 1, 16));
-      customer.SourceNo = TextToInt(Positions(link_.Reply, 17, 2));
+      customer.Number = TrimBlanks(Positions(entry.Text, 1, 16));
+      customer.SourceNo = TextToInt(Positions(entry.Text, 17, 2));
       f_.CustomersRead = i + 1;
     }
     return true;
@@ -119,26 +113,16 @@ class Fetch {
   void ReadMeasurements() {
     WriterState w;
     AppendZivHeader(f_.ListZiv, Today());
-    const Requester request = [this](const std::string& command) {
-      link_.SendRequest(command);
-      return link_.Reply;
-    };
+    const Requester request = [this](const std::string& command) { return link_.SendRequest(command); };
     for (std::int32_t i = 0; i < f_.MeasurementCount; ++i) {
-      ++w.ZivBlockNo;
-      f_.ListZiv.push_back("5300000" + RightAligned(w.ZivBlockNo, 0));
       host_.SetProgress("Messdaten " + RightAligned(i, 0), i, f_.MeasurementCount);
-      link_.SendRequest("R302" + RightAligned(i, 5));
+      const Answer record = link_.SendRequest(command::Record(i));
       // Nothing of this fetch will be saved after a time-out, and every
       // further request would send nothing: stop reading.
-      if (link_.ErrorFlag) return;
-      if (IsRefusal(link_.Reply)) {
-        // No record at this index: its block number line must not stay
-        // behind as an empty block at the end of the ZIV file.
-        f_.ListZiv.pop_back();
-        --w.ZivBlockNo;
-        return;
-      }
-      w.CurrentRecord = link_.Reply;
+      if (!record.Complete) return;
+      // No record at this index: the records have all been read.
+      if (record.IsRefusal()) return;
+      w.CurrentRecord = record.Text;
       WriteMeasurementRecord(f_, w, request);
       if (!w.KompatibelLine.empty()) f_.ListKompatibel.push_back(w.KompatibelLine);
       if (!w.CsvLine.empty()) f_.ListCsv.push_back(w.CsvLine);
@@ -169,13 +153,12 @@ const std::vector<std::string>& ChosenList(const FetchState& f, FileType type) {
 
 void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType type,
                        const std::string& fileName, const ZividLocation& zividPath) {
-  link.OpenLink();
-  if (link.ErrorFlag) return;
+  if (!link.OpenLink()) return;
 
   Fetch fetch(link, host, state, zividPath);
   const ReadEnd end = fetch.ReadDevice();
 
-  const bool failed = link.ErrorFlag || end != ReadEnd::Complete;
+  const bool failed = link.Failed() || end != ReadEnd::Complete;
   host.SetStatus(failed ? "Fehler" : "Fertig");
   host.SetBusyCursor(false);
   link.CloseLink();

@@ -126,10 +126,8 @@ void WriteOne(Fetch& f, const std::string& record) {
   const std::string lastCustomerBefore = w.LastCustomer;
   const std::int32_t customerRecordNoBefore = w.CustomerRecordNo;
 
-  // What the fetch does around the writer.
-  ++w.ZivBlockNo;
-  const std::string numberLine = "5300000" + q470::RightAligned(w.ZivBlockNo, 0);
-  ziv.push_back(numberLine);
+  // The writer opens the block with the next number.
+  const std::string numberLine = "5300000" + q470::RightAligned(w.ZivBlockNo + 1, 0);
   w.CurrentRecord = record;
 
   std::vector<std::string> commands;
@@ -143,7 +141,7 @@ void WriteOne(Fetch& f, const std::string& record) {
       f.replies.pop_front();
     }
     refused = !reply.empty() && reply[0] == '\\';
-    return reply;
+    return q470::Answer{true, reply};
   };
   q470::WriteMeasurementRecord(f.state, w, request);
 

@@ -46,8 +46,6 @@ bool ReadCustomerList(Host& host, FileType type, const std::string& fileName, bo
   return true;
 }
 
-bool IsRefusal(const std::string& reply) { return !reply.empty() && reply.front() == '\\'; }
-
 // How the exchange with the device ended.
 enum class SendEnd { Done, LinkFailed, ClearRefused, RecordRefused };
 
@@ -56,19 +54,14 @@ enum class SendEnd { Done, LinkFailed, ClearRefused, RecordRefused };
 SendEnd WriteCustomers(DeviceLink& link, Host& host, const std::vector<std::string>& customers) {
   host.SetBusyCursor(true);
   host.SetStatus("Starten");
-  link.PurgeInput();
-
-  link.SendRequest("R004");
-  if (link.ErrorFlag) return SendEnd::LinkFailed;
-  link.SendRequest("R002");
-  if (link.ErrorFlag) return SendEnd::LinkFailed;
+  if (!OpenExchange(link).Complete) return SendEnd::LinkFailed;
   // Unlock, then have the device delete its customers and measurements. A
   // device that refuses either keeps its old data: customers written now
   // would be added to the old ones.
-  for (const char* command : {"J3688128997", "E593673965"}) {
-    link.SendRequest(command);
-    if (link.ErrorFlag) return SendEnd::LinkFailed;
-    if (IsRefusal(link.Reply)) {
+  for (const char* code : {command::kAccessCode, command::kDeleteCode}) {
+    const Answer answer = link.SendRequest(code);
+    if (!answer.Complete) return SendEnd::LinkFailed;
+    if (answer.IsRefusal()) {
       host.ShowError("KT470 verweigert das Löschen der Kundennummern", ExitStatus::DeviceRefused);
       return SendEnd::ClearRefused;
     }
@@ -79,10 +72,10 @@ SendEnd WriteCustomers(DeviceLink& link, Host& host, const std::vector<std::stri
   for (std::size_t i = 0; i < count; ++i) {
     host.SetProgress("Kundennummer " + std::to_string(i), static_cast<long>(i), static_cast<long>(count));
     if (!HasText(customers[i])) continue;
-    link.SendRequest("W303" + CustomerRecord(customers[i]));
-    if (link.ErrorFlag) return SendEnd::LinkFailed;
-    // The device answers a refused record (its memory is full) with a backslash.
-    if (IsRefusal(link.Reply)) {
+    const Answer answer = link.SendRequest(command::WriteCustomer(CustomerRecord(customers[i])));
+    if (!answer.Complete) return SendEnd::LinkFailed;
+    // The device refuses a record when its memory is full.
+    if (answer.IsRefusal()) {
       host.ShowError("Speicherfehler / -Überlauf", ExitStatus::DeviceRefused);
       return SendEnd::RecordRefused;
     }
@@ -97,8 +90,7 @@ void SendCustomers(DeviceLink& link, Host& host, FileType type, const std::strin
   std::vector<std::string> customers;
   if (!ReadCustomerList(host, type, fileName, unattended, customers)) return;
 
-  link.OpenLink();
-  if (link.ErrorFlag) return;  // OpenLink has told the user
+  if (!link.OpenLink()) return;  // OpenLink has told the user
 
   const SendEnd end = WriteCustomers(link, host, customers);
 

@@ -63,17 +63,16 @@ class Sim : public ::testing::Test {
     sim_ = std::make_unique<test::SimProcess>(memoryFile_.string(), std::move(args));
     const std::string path = sim_->DevicePath();
     link_ = std::make_unique<DeviceLink>(host_, [path] { return PortLookup{1, path, false}; });
-    link_->OpenLink();
-    ASSERT_FALSE(link_->ErrorFlag);
+    ASSERT_TRUE(link_->OpenLink());
   }
 
   // The reply, or "<no answer>" after a time-out (the flag is cleared again
   // by reopening, so the next request goes out).
   std::string Ask(const std::string& command) {
-    link_->SendRequest(command);
-    if (!link_->ErrorFlag) return link_->Reply;
+    const Answer answer = link_->SendRequest(command);
+    if (answer.Complete) return answer.Text;
     link_->CloseLink();
-    link_->OpenLink();
+    EXPECT_TRUE(link_->OpenLink());
     return "<no answer>";
   }
 
@@ -125,7 +124,7 @@ TEST_F(Sim, DeletesOnlyWhenUnlockedInTheSameConnectionAndStoresUntilFull) {
 
   // A new connection starts locked.
   link_->CloseLink();
-  link_->OpenLink();
+  ASSERT_TRUE(link_->OpenLink());
   EXPECT_EQ(Ask("E593673965"), "\\");
   EXPECT_EQ(Ask("W303" + third), "OK");
 

@@ -48,8 +48,7 @@ class LinkOnSim : public ::testing::Test {
         << (memory.empty() ? "R004 " + kIdent + "\nR212\nfuel 10;Erdgas E\n" : memory);
     sim_ = std::make_unique<test::SimProcess>(file.string(), std::move(simArgs));
     UsePort({1, sim_->DevicePath(), false});
-    link_->OpenLink();
-    ASSERT_FALSE(link_->ErrorFlag);
+    ASSERT_TRUE(link_->OpenLink());
     ASSERT_TRUE(link_->Serial.Ready);
   }
 
@@ -62,9 +61,10 @@ class LinkOnSim : public ::testing::Test {
 
   // Sends and expects a reply without any box.
   std::string Ask(const std::string& command) {
-    link_->SendRequest(command);
-    EXPECT_FALSE(link_->ErrorFlag) << command;
-    return link_->Reply;
+    const Answer answer = link_->SendRequest(command);
+    EXPECT_TRUE(answer.Complete) << command;
+    EXPECT_FALSE(link_->Failed()) << command;
+    return answer.Text;
   }
 
   bool NoAnswerBoxOnly() const {
@@ -135,7 +135,7 @@ TEST_F(LinkOnSim, ReplyWaitingWhenTheTicksRanOutIsStillRead) {
       stalled = true;
       // The whole time-out passes in one stall, with the reply waiting.
       for (int tick = 0; tick < 40 && !link_->Serial.HasInput(); ++tick) ::usleep(50000);
-      while (link_->WaitTicks > 0) link_->Tick();
+      while (link_->TicksLeft() > 0) link_->Tick();
     }
   };
   EXPECT_EQ(Ask("R004"), kIdent);
@@ -145,18 +145,19 @@ TEST_F(LinkOnSim, ReplyWaitingWhenTheTicksRanOutIsStillRead) {
 
 TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {
   Connect({"--late", "R004:1200"});
-  link_->SendRequest("R004");
-  EXPECT_TRUE(link_->ErrorFlag);
-  EXPECT_EQ(link_->WaitTicks, 0);
-  EXPECT_EQ(link_->Reply, "");
+  const Answer late = link_->SendRequest("R004");
+  EXPECT_FALSE(late.Complete);
+  EXPECT_TRUE(link_->Failed());
+  EXPECT_EQ(link_->TicksLeft(), 0);
+  EXPECT_EQ(late.Text, "");
   EXPECT_TRUE(NoAnswerBoxOnly());
   EXPECT_EQ(host_.Failure(), ExitStatus::NoAnswer);
 
   for (const char* command : {"R002", "R212"}) {
-    link_->Reply = "stale";
-    link_->SendRequest(command);
-    EXPECT_EQ(link_->Reply, "");
-    EXPECT_TRUE(link_->ErrorFlag);
+    const Answer later = link_->SendRequest(command);
+    EXPECT_FALSE(later.Complete);
+    EXPECT_EQ(later.Text, "");
+    EXPECT_TRUE(link_->Failed());
   }
   link_->PurgeInput();
   EXPECT_TRUE(NoAnswerBoxOnly());
@@ -172,41 +173,44 @@ TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {
 
 TEST_F(LinkOnSim, NextJobOpensAgainAndClearsTheFlag) {
   Connect({"--no-answer", "R004"});
-  link_->SendRequest("R004");
-  ASSERT_TRUE(link_->ErrorFlag);
+  ASSERT_FALSE(link_->SendRequest("R004").Complete);
+  ASSERT_TRUE(link_->Failed());
   link_->CloseLink();
   EXPECT_FALSE(link_->Serial.Ready);
 
-  link_->OpenLink();
-  EXPECT_FALSE(link_->ErrorFlag);
+  EXPECT_TRUE(link_->OpenLink());
+  EXPECT_FALSE(link_->Failed());
   EXPECT_EQ(Ask("R002"), "OK");
   EXPECT_EQ(sim_->Log(), (std::vector<std::string>{"R004", "R002"}));
   EXPECT_EQ(lookups_, 2);  // the port is looked up for every job
 }
 
+// A job's link that has failed stays failed until it is closed: opening it
+// again in the same job neither looks the port up nor clears the failure.
 TEST_F(LinkOnSim, OpenLinkWhileReadyChangesNothing) {
-  Connect();
-  link_->ErrorFlag = true;
+  Connect({"--no-answer", "R004"});
+  ASSERT_FALSE(link_->SendRequest("R004").Complete);
   const auto handle = link_->Serial.Handle;
-  link_->OpenLink();
+  EXPECT_FALSE(link_->OpenLink());
   EXPECT_EQ(lookups_, 1);
-  EXPECT_TRUE(link_->ErrorFlag);
+  EXPECT_TRUE(link_->Failed());
   EXPECT_EQ(link_->Serial.Handle, handle);
-  EXPECT_TRUE(host_.boxes.empty());
+  EXPECT_TRUE(NoAnswerBoxOnly());
 }
 
 // Unplugged in the middle of a reply: no waiting out the time-out, no
 // spinning on the dead line.
 TEST_F(LinkOnSim, HangUpInTheMiddleOfAReplyEndsTheWaitAtOnce) {
   Connect({"--hangup-mid", "R004"});
-  link_->SendRequest("R004");
-  EXPECT_TRUE(link_->ErrorFlag);
-  EXPECT_GT(link_->WaitTicks, 0);
+  const Answer cut = link_->SendRequest("R004");
+  EXPECT_FALSE(cut.Complete);
+  EXPECT_TRUE(link_->Failed());
+  EXPECT_GT(link_->TicksLeft(), 0);
   EXPECT_TRUE(link_->Serial.LineLost());
-  EXPECT_EQ(kIdent.compare(0, link_->Reply.size(), link_->Reply), 0) << link_->Reply;
+  EXPECT_EQ(kIdent.compare(0, cut.Text.size(), cut.Text), 0) << cut.Text;
   EXPECT_TRUE(NoAnswerBoxOnly());
 
-  link_->SendRequest("R002");
+  EXPECT_FALSE(link_->SendRequest("R002").Complete);
   EXPECT_TRUE(NoAnswerBoxOnly());
   link_->CloseLink();
   EXPECT_FALSE(link_->Serial.Ready);
@@ -215,23 +219,22 @@ TEST_F(LinkOnSim, HangUpInTheMiddleOfAReplyEndsTheWaitAtOnce) {
 TEST_F(LinkOnSim, HangUpBetweenRequestsFailsTheNextOne) {
   Connect({"--hangup-after", "1"});
   EXPECT_EQ(Ask("R004"), kIdent);
-  link_->SendRequest("R002");
-  EXPECT_TRUE(link_->ErrorFlag);
-  EXPECT_GT(link_->WaitTicks, 0);
+  EXPECT_FALSE(link_->SendRequest("R002").Complete);
+  EXPECT_TRUE(link_->Failed());
+  EXPECT_GT(link_->TicksLeft(), 0);
   EXPECT_TRUE(NoAnswerBoxOnly());
 }
 
 TEST_F(LinkOnSim, UnpluggedBeforeTheJobStartsFailsItsFirstRequest) {
   test::PtyPair pty;
   UsePort({1, pty.SlavePath(), false});
-  link_->OpenLink();
-  ASSERT_FALSE(link_->ErrorFlag);
+  ASSERT_TRUE(link_->OpenLink());
   pty.HangUp();
   link_->PurgeInput();  // returns on the dead line, leaving the report to the request
-  EXPECT_FALSE(link_->ErrorFlag);
-  link_->SendRequest("R004");
-  EXPECT_TRUE(link_->ErrorFlag);
-  EXPECT_GT(link_->WaitTicks, 0);
+  EXPECT_FALSE(link_->Failed());
+  EXPECT_FALSE(link_->SendRequest("R004").Complete);
+  EXPECT_TRUE(link_->Failed());
+  EXPECT_GT(link_->TicksLeft(), 0);
   EXPECT_TRUE(NoAnswerBoxOnly());
 }
 
@@ -258,7 +261,7 @@ TEST_F(LinkOnSim, TraceHoldsEveryByteBothWays) {
 class OpenLinkFailure : public LinkOnSim {
  protected:
   void ExpectFailedWith(const std::string& box) {
-    EXPECT_TRUE(link_->ErrorFlag);
+    EXPECT_TRUE(link_->Failed());
     EXPECT_FALSE(link_->Serial.Ready);
     EXPECT_EQ(host_.boxes, std::vector<std::string>{"Fehler: " + box});
     EXPECT_EQ(host_.Failure(), ExitStatus::LinkFailed);
@@ -267,7 +270,7 @@ class OpenLinkFailure : public LinkOnSim {
 
 TEST_F(OpenLinkFailure, AdapterNotRegistered) {
   UsePort({0, "", false});
-  link_->OpenLink();
+  EXPECT_FALSE(link_->OpenLink());
   ExpectFailedWith("KT470 USB Treiber nicht installiert !");
 }
 
@@ -290,7 +293,7 @@ TEST_F(OpenLinkFailure, PortNotThere) {
     PortLookup lookup{3, path, false};
     lookup.Source = c.source;
     UsePort(lookup);
-    link_->OpenLink();
+    EXPECT_FALSE(link_->OpenLink());
     ExpectFailedWith("KT470 nicht gefunden\n" + c.reason);
   }
 }
@@ -300,7 +303,7 @@ TEST_F(OpenLinkFailure, PortInUseByAnotherProgramNamesIt) {
   test::PortHolderProcess other(pty.SlavePath(), "minicom");
   ASSERT_TRUE(other.Holds());
   UsePort({1, pty.SlavePath(), false});
-  link_->OpenLink();
+  EXPECT_FALSE(link_->OpenLink());
   ExpectFailedWith("KT470 nicht gefunden\nDie Schnittstelle " + pty.SlavePath() +
                    " ist von einem anderen Programm belegt: minicom (Prozess " +
                    std::to_string(other.Pid()) + ").");
@@ -315,7 +318,7 @@ TEST_F(OpenLinkFailure, PortInUseByAnotherProgram) {
   other.Open();
   ASSERT_FALSE(other.Failed);
   UsePort({1, pty.SlavePath(), false});
-  link_->OpenLink();
+  EXPECT_FALSE(link_->OpenLink());
   ASSERT_EQ(host_.boxes.size(), 1u);
   EXPECT_EQ(host_.boxes[0].rfind("Fehler: KT470 nicht gefunden\nDie Schnittstelle " +
                                      pty.SlavePath() + " ist von einem anderen Programm belegt",
@@ -334,8 +337,8 @@ TEST_F(OpenLinkFailure, PortWithoutPermissionNamesTheFix) {
       "„sudo usermod -aG dialout $USER“ ausführen und neu anmelden.";
   const int result = test::WithoutPermission(pty.SlavePath(), [&] {
     UsePort({1, pty.SlavePath(), false});
-    link_->OpenLink();
-    return link_->ErrorFlag && host_.boxes == std::vector<std::string>{expected} ? 0 : 1;
+    const bool opened = link_->OpenLink();
+    return !opened && link_->Failed() && host_.boxes == std::vector<std::string>{expected} ? 0 : 1;
   });
   ASSERT_NE(result, -1) << "could not take the permission away";
   EXPECT_EQ(result, 0) << "expected the box: " << expected;
@@ -349,7 +352,7 @@ TEST_F(OpenLinkFailure, TraceRecordsTheSystemsError) {
     ByteTrace trace(traceFile.string());
     UsePort({3, path, false});
     link_->SetTrace(&trace);
-    link_->OpenLink();
+    EXPECT_FALSE(link_->OpenLink());
     link_->SetTrace(nullptr);
   }
   std::ifstream in(traceFile);
@@ -363,7 +366,7 @@ TEST_F(OpenLinkFailure, SettingsRefusedAndThePortReleased) {
   const fs::path notATerminal = dir_ / "not-a-tty";
   std::ofstream(notATerminal) << "x";
   UsePort({7, notATerminal.string(), false});
-  link_->OpenLink();
+  EXPECT_FALSE(link_->OpenLink());
   ExpectFailedWith("Fehler beim Initialisieren der Schnittstelle COM7");
 
   TSerial next;  // nobody holds it any more

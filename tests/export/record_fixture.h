@@ -57,16 +57,14 @@ class RecordWriterTest : public ::testing::Test {
     fetch.CustomersRead = fetch.CustomerCount;
   }
 
-  // What the fetch does for one record: the block number line, the writer,
-  // then the two lines into their lists.
+  // What the fetch does for one record: the writer, then the two lines
+  // into their lists.
   void Write(const std::string& record) {
-    ++w.ZivBlockNo;
-    fetch.ListZiv.push_back("5300000" + RightAligned(w.ZivBlockNo, 0));
     w.CurrentRecord = record;
     WriteMeasurementRecord(fetch, w, [this](const std::string& command) {
       commands.push_back(command);
       const auto reply = continuationReplies.find(command);
-      return reply == continuationReplies.end() ? std::string() : reply->second;
+      return Answer{true, reply == continuationReplies.end() ? std::string() : reply->second};
     });
     if (!w.KompatibelLine.empty()) fetch.ListKompatibel.push_back(w.KompatibelLine);
     if (!w.CsvLine.empty()) fetch.ListCsv.push_back(w.CsvLine);

@@ -19,8 +19,8 @@ namespace {
 std::vector<std::string> BoxesOfOpening(const PortLookup& lookup) {
   test::RecordingHost host;
   DeviceLink link(host, [lookup] { return lookup; });
-  link.OpenLink();
-  EXPECT_TRUE(link.ErrorFlag);
+  EXPECT_FALSE(link.OpenLink());
+  EXPECT_TRUE(link.Failed());
   EXPECT_EQ(host.Failure(), ExitStatus::LinkFailed);
   return host.boxes;
 }

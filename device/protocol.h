@@ -1,0 +1,45 @@
+// The KT470's commands and replies. A command is sent with a CR after it; a
+// reply ends at CR. The device answers a request it refuses, or an index it
+// has nothing at, with a backslash.
+#pragma once
+
+#include <string>
+
+namespace q470 {
+
+// What came back for one request.
+struct Answer {
+  // The reply ended with its CR. False after a time-out or a hang-up, and
+  // for every request after the link failed.
+  bool Complete = false;
+  // Without the CR; after a failure what had arrived.
+  std::string Text;
+
+  // A complete reply that starts with the backslash of a refusal.
+  bool IsRefusal() const { return Complete && !Text.empty() && Text.front() == '\\'; }
+};
+
+namespace command {
+
+inline constexpr char kIdentification[] = "R004";  // the device's name and serial number
+inline constexpr char kReady[] = "R002";           // asked at the start of every job; the reply is not used
+inline constexpr char kZivIdent[] = "R212";        // the device's ZIV identification
+inline constexpr char kFuelCount[] = "R402";       // first ";" field: the number of fuels
+inline constexpr char kAccessCode[] = "J3688128997";  // unlocks counts and deletion
+inline constexpr char kDeleteCode[] = "E593673965";   // deletes customers and measurements
+inline constexpr char kCounts[] = "R301";          // measurements in 1-5, customers in 6-10
+
+// "R401" + fuel number, two digits (01..16).
+std::string Fuel(int number);
+// "R303" + customer index, five digits (00000..).
+std::string Customer(int index);
+// "R302" + record index, five characters, blank-padded.
+std::string Record(int index);
+// "R305" + continuation block index, five characters, blank-padded.
+std::string ContinuationBlock(int index);
+// "W303" + the 42-character customer record.
+std::string WriteCustomer(const std::string& record);
+
+}  // namespace command
+
+}  // namespace q470
