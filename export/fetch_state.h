@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "export/line_list.h"
+
 namespace q470 {
 
 struct FuelEntry {
@@ -33,9 +35,9 @@ struct FetchState {
   // may be named by a record's customer reference.
   std::int32_t CustomersRead = 0;
 
-  std::vector<std::string> ListKompatibel;
-  std::vector<std::string> ListZiv;
-  std::vector<std::string> ListCsv;
+  LineList ListKompatibel;
+  LineList ListZiv;
+  LineList ListCsv;
 };
 
 }  // namespace q470

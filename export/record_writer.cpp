@@ -80,7 +80,7 @@ void WriteMeasurementRecord(FetchState& fetch, WriterState& w, const Requester& 
   w.Accepted = false;
 
   // What a rejected record has to give back.
-  const std::size_t zivLinesBefore = fetch.ListZiv.size();
+  const LineList::Mark zivBefore = fetch.ListZiv.Here();
   const std::string lastCustomerBefore = w.LastCustomer;
   const std::int32_t customerRecordNoBefore = w.CustomerRecordNo;
 
@@ -99,7 +99,7 @@ void WriteMeasurementRecord(FetchState& fetch, WriterState& w, const Requester& 
   // numbers go on as if the record had not been there.
   w.KompatibelLine.clear();
   w.CsvLine.clear();
-  fetch.ListZiv.resize(zivLinesBefore);
+  fetch.ListZiv.BackTo(zivBefore);
   --w.ZivBlockNo;
   w.LastCustomer = lastCustomerBefore;
   w.CustomerRecordNo = customerRecordNoBefore;

@@ -35,7 +35,7 @@ struct WriterState {
 };
 
 // The five header lines of the ZIV file; the last carries `today`.
-void AppendZivHeader(std::vector<std::string>& listZiv, const Date& today);
+void AppendZivHeader(LineList& listZiv, const Date& today);
 
 // Writes `w.CurrentRecord`: its ZIV block (from its "5300000" number line
 // on) into fetch.ListZiv and its other lines into `w`. A rejected record

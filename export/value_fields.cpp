@@ -44,7 +44,7 @@ void AddValueField(std::string& line, const std::string& source, const ValueFiel
   line += ';';
 }
 
-void AddZivValue(std::vector<std::string>& listZiv, const std::string& code,
+void AddZivValue(LineList& listZiv, const std::string& code,
                  const std::string& source, const ValueField& field) {
   double value = 0;
   if (!ReadValue(source, field, value)) return;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "export/line_list.h"
+
 namespace q470 {
 
 enum class Scale { Whole, Tenths, Hundredths };
@@ -25,7 +27,7 @@ void AddValueField(std::string& line, const std::string& source, const ValueFiel
 
 // "code" + value as one ZIV line, unless the field is blank. "5356034" is a
 // yes/no field: 0 gives "Nein", 1 gives "Ja", anything else no line.
-void AddZivValue(std::vector<std::string>& listZiv, const std::string& code,
+void AddZivValue(LineList& listZiv, const std::string& code,
                  const std::string& source, const ValueField& field);
 
 }  // namespace q470

@@ -36,7 +36,7 @@ void AppendRunAndDate(FetchState& fetch, const WriterState& w) {
 
 }  // namespace
 
-void AppendZivHeader(std::vector<std::string>& listZiv, const Date& today) {
+void AppendZivHeader(LineList& listZiv, const Date& today) {
   listZiv.push_back("00000002.02");
   listZiv.push_back("0010000code Page 1252");
   listZiv.push_back("0010001,");

@@ -24,8 +24,9 @@ enum class ReadEnd { Complete, LinkFailed, ZividNotWritten, CountsRefused };
 
 class Fetch {
  public:
-  Fetch(DeviceLink& link, Host& host, FetchState& state, const ZividLocation& zividPath)
-      : link_(link), host_(host), f_(state), zividLocation_(zividPath) {}
+  Fetch(DeviceLink& link, Host& host, FetchState& state, FileType type,
+        const ZividLocation& zividPath)
+      : link_(link), host_(host), f_(state), type_(type), zividLocation_(zividPath) {}
 
   // Everything between opening the link and closing it. Every early return
   // goes through the closing steps in FetchMeasurements.
@@ -124,8 +125,13 @@ class Fetch {
       if (record.IsRefusal()) return;
       w.CurrentRecord = record.Text;
       WriteMeasurementRecord(f_, w, request);
-      if (!w.KompatibelLine.empty()) f_.ListKompatibel.push_back(w.KompatibelLine);
-      if (!w.CsvLine.empty()) f_.ListCsv.push_back(w.CsvLine);
+      // Only the list that will be saved is kept: a large memory would
+      // otherwise be held three times over.
+      if (type_ == FileType::Kompatibel && !w.KompatibelLine.empty()) {
+        f_.ListKompatibel.push_back(w.KompatibelLine);
+      }
+      if (type_ == FileType::Csv && !w.CsvLine.empty()) f_.ListCsv.push_back(w.CsvLine);
+      if (type_ != FileType::Ziv) f_.ListZiv.clear();
     }
   }
 
@@ -136,11 +142,12 @@ class Fetch {
   DeviceLink& link_;
   Host& host_;
   FetchState& f_;
+  const FileType type_;
   const ZividLocation& zividLocation_;
   std::string zividPath_;
 };
 
-const std::vector<std::string>& ChosenList(const FetchState& f, FileType type) {
+const LineList& ChosenList(const FetchState& f, FileType type) {
   switch (type) {
     case FileType::Kompatibel: return f.ListKompatibel;
     case FileType::Ziv: return f.ListZiv;
@@ -155,7 +162,7 @@ void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType
                        const std::string& fileName, const ZividLocation& zividPath) {
   if (!link.OpenLink()) return;
 
-  Fetch fetch(link, host, state, zividPath);
+  Fetch fetch(link, host, state, type, zividPath);
   const ReadEnd end = fetch.ReadDevice();
 
   const bool failed = link.Failed() || end != ReadEnd::Complete;
@@ -172,7 +179,7 @@ void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType
     return;
   }
   if (failed || !HasText(fileName)) return;
-  if (!SaveLines(fileName, ChosenList(state, type))) {
+  if (!SaveLines(fileName, ChosenList(state, type).Lines())) {
     host.ShowError("Schreibfehler " + fileName, ExitStatus::FileError);
   }
 }

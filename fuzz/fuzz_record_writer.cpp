@@ -118,11 +118,11 @@ bool FieldsCountable(const Fetch& f, const std::string& record) {
 }
 
 void WriteOne(Fetch& f, const std::string& record) {
-  auto& ziv = f.state.ListZiv;
   auto& w = f.writer;
   // The list only grows at its end: its size and last line stand for it.
-  const std::size_t zivSizeBefore = ziv.size();
-  const std::string lastLineBefore = ziv.empty() ? std::string() : ziv.back();
+  const std::vector<std::string> zivBefore = f.state.ListZiv.Lines();
+  const std::size_t zivSizeBefore = zivBefore.size();
+  const std::string lastLineBefore = zivBefore.empty() ? std::string() : zivBefore.back();
   const std::string lastCustomerBefore = w.LastCustomer;
   const std::int32_t customerRecordNoBefore = w.CustomerRecordNo;
 
@@ -144,6 +144,7 @@ void WriteOne(Fetch& f, const std::string& record) {
     return q470::Answer{true, reply};
   };
   q470::WriteMeasurementRecord(f.state, w, request);
+  const std::vector<std::string> ziv = f.state.ListZiv.Lines();
 
   const std::string body = record.size() >= 5 && record[4] == '\\' ? q470::Positions(record, 6, 200) : record;
   const std::int32_t type = q470::TextToInt(q470::Positions(body, 1, 2));

@@ -35,7 +35,7 @@ TEST_F(RecordWriterTest, Type1ValuesInKompatibelAndZivLines) {
             "Meier-01;;12;20240307;1430;102;7,0;8,0;9;10,0;;12;;14;15,00;1,6;1,7;1,8;1;20,0;21,0;;23;24;;;27;"
             ";;;;;;;;;37,0;38;39,00;");
   EXPECT_EQ(w.CsvLine, "2;" + w.KompatibelLine);
-  EXPECT_EQ(fetch.ListZiv,
+  EXPECT_EQ(fetch.ListZiv.Lines(),
             (Lines{"53000001", "5300001Meier-01", "5300002Meier-01", "5351130Erdgas E", "53560001",
                    "53560042024-03-07", "53560117,0", "53560128,0", "53560139", "535602010,0", "535602121,0",
                    "535602212", "8000053245", "53560311,6", "53560321,7", "53560331,8", "5356034Ja",
@@ -72,13 +72,14 @@ TEST_F(RecordWriterTest, Type15ValuesInCsvLine) {
             "15;;;;20240307;1430;7,0;8;9,0;10;11;12,0;1,30;14;15,0;16;17,0;18;19,0;20;21;22;23;24;25;6;27;28;29;30;"
             "31;32;33;34;5;36;37;38;");
   EXPECT_TRUE(w.KompatibelLine.empty());
-  EXPECT_EQ(fetch.ListZiv, Lines{"53000001"});
+  EXPECT_EQ(fetch.ListZiv.Lines(), Lines{"53000001"});
 }
 
 TEST_F(RecordWriterTest, Type1ReadsFourCharactersWhereZivReadsFive) {
   Write(Body({{1, "011"}, {4, "2403071430"}, {71, "1234 "}}));
   EXPECT_EQ(w.KompatibelLine, ";;;20240307;1430;101;" + std::string(17, ';') + "1234;" + std::string(15, ';'));
-  EXPECT_NE(std::find(fetch.ListZiv.begin(), fetch.ListZiv.end(), "80000531234"), fetch.ListZiv.end());
+  const Lines ziv = fetch.ListZiv.Lines();
+  EXPECT_NE(std::find(ziv.begin(), ziv.end(), "80000531234"), ziv.end());
 }
 
 TEST_F(RecordWriterTest, YesNoFieldInZiv) {
@@ -97,7 +98,7 @@ TEST_F(RecordWriterTest, YesNoFieldInZiv) {
     fetch.ListZiv.clear();
     Write(Body({{1, "011"}, {4, "2403071430"}, {70, r.position70}}));
     Lines yesNo;
-    for (const std::string& line : fetch.ListZiv) {
+    for (const std::string& line : fetch.ListZiv.Lines()) {
       if (line.rfind("5356034", 0) == 0) yesNo.push_back(line);
     }
     EXPECT_EQ(yesNo, r.line.empty() ? Lines{} : Lines{r.line});
@@ -131,9 +132,9 @@ TEST(ValueFields, ScaleAndBlanks) {
     std::string line;
     AddValueField(line, r.source, r.field);
     EXPECT_EQ(line, r.field_text);
-    Lines ziv;
+    LineList ziv;
     AddZivValue(ziv, "5356011", r.source, r.field);
-    EXPECT_EQ(ziv, r.ziv);
+    EXPECT_EQ(ziv.Lines(), r.ziv);
   }
 }
 

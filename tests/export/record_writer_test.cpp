@@ -19,16 +19,16 @@ const std::string kType5Body = Body({{1, "051"}, {4, "2403071430"}, {14, "205"},
 TEST_F(RecordWriterTest, WorkedExampleGivesItsLinesInAllThreeFiles) {
   Write(WithCustomer(1, kType5Body));
 
-  EXPECT_EQ(fetch.ListZiv, (Lines{"53000001", "53000014711", "53000024711", "53560001", "53560042024-03-07",
+  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "53000014711", "53000024711", "53560001", "53560042024-03-07",
                                   "535602020,5", "5356022250", "8000053310", std::string("5356070") + kIdent}));
-  EXPECT_EQ(fetch.ListKompatibel, Lines{"4711;;3;20240307;1430;;;;;;20,5;;250;;;;;;;;;;;310;;;;;;;;;;;;;;"});
-  EXPECT_EQ(fetch.ListCsv, Lines{"5;4711;;3;20240307;1430;20,5;250;"});
+  EXPECT_EQ(fetch.ListKompatibel.Lines(), Lines{"4711;;3;20240307;1430;;;;;;20,5;;250;;;;;;;;;;;310;;;;;;;;;;;;;;"});
+  EXPECT_EQ(fetch.ListCsv.Lines(), Lines{"5;4711;;3;20240307;1430;20,5;250;"});
 }
 
 TEST(ZivHeader, FiveLinesEndingInTheFetchDate) {
-  Lines ziv;
+  LineList ziv;
   AppendZivHeader(ziv, {2024, 3, 7});
-  EXPECT_EQ(ziv, (Lines{"00000002.02", "0010000code Page 1252", "0010001,", "0010100JJJJ-MM-TT", "00400002024-03-07"}));
+  EXPECT_EQ(ziv.Lines(), (Lines{"00000002.02", "0010000code Page 1252", "0010001,", "0010100JJJJ-MM-TT", "00400002024-03-07"}));
 }
 
 TEST_F(RecordWriterTest, FieldCountsByRecordType) {
@@ -56,13 +56,13 @@ TEST_F(RecordWriterTest, BlankType1RecordWithoutCustomer) {
   Write(Body({{1, "011"}, {4, "2403071430"}}, 20));
   EXPECT_EQ(w.KompatibelLine, ";;;20240307;1430;101;" + std::string(33, ';'));
   EXPECT_EQ(w.CsvLine, "2;" + w.KompatibelLine);
-  EXPECT_EQ(fetch.ListZiv, (Lines{"53000001", "5351130Heiz\xF6l EL", "53560000", "53560042024-03-07",
+  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "5351130Heiz\xF6l EL", "53560000", "53560042024-03-07",
                                   std::string("5356070") + kIdent}));
 }
 
 TEST_F(RecordWriterTest, BlockCForType6) {
   Write(WithCustomer(1, Body({{1, "061"}, {4, "2403071430"}, {14, "999"}})));
-  EXPECT_EQ(fetch.ListZiv, (Lines{"53000001", "53000014711", "53000024711", "53560001", "53560042024-03-07",
+  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "53000014711", "53000024711", "53560001", "53560042024-03-07",
                                   "53560240,0", std::string("5356070") + kIdent}));
   EXPECT_TRUE(fetch.ListKompatibel.empty());
   EXPECT_TRUE(fetch.ListCsv.empty());
@@ -84,7 +84,7 @@ TEST_F(RecordWriterTest, ShortRecordsReadMissingPositionsAsNothing) {
   EXPECT_FALSE(w.Accepted);
   Write("0001\\");  // a reference and no body
   EXPECT_FALSE(w.Accepted);
-  EXPECT_EQ(fetch.ListZiv.back(), std::string("5356070") + kIdent);
+  EXPECT_EQ(fetch.ListZiv.Lines().back(), std::string("5356070") + kIdent);
 }
 
 TEST_F(RecordWriterTest, CustomerReferenceChoosesEntryAndBody) {
@@ -109,7 +109,7 @@ TEST_F(RecordWriterTest, CustomerReferenceChoosesEntryAndBody) {
     w = WriterState{};
     Write(r.record);
     EXPECT_EQ(w.CsvLine, "5;" + r.customerFields + "20240307;1430;20,5;;");
-    EXPECT_EQ(fetch.ListZiv.size() > 1 && fetch.ListZiv[1].substr(0, 7) == "5300001", r.customerLines);
+    EXPECT_EQ(fetch.ListZiv.size() > 1 && fetch.ListZiv.Lines()[1].substr(0, 7) == "5300001", r.customerLines);
   }
 }
 
@@ -120,7 +120,7 @@ TEST_F(RecordWriterTest, CustomerRunsNumberTheirRecords) {
 
   const std::string device = std::string("5356070") + kIdent;
   const std::string date = "53560042024-03-07";
-  EXPECT_EQ(fetch.ListZiv, (Lines{"53000001", "53000014711", "53000024711", "53560001", date, "53560240,0", device,
+  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "53000014711", "53000024711", "53560001", date, "53560240,0", device,
                                   "53000002", "53560002", date, "53560240,0", device,
                                   "53000003", "53000010815", "53000020815", "53560001", date, "53560240,0", device,
                                   "53000004", "53000014711", "53000024711", "53560001", date, "53560240,0", device}));
@@ -129,14 +129,14 @@ TEST_F(RecordWriterTest, CustomerRunsNumberTheirRecords) {
 TEST_F(RecordWriterTest, RecordsWithoutCustomerNeitherEndNorContinueARun) {
   const std::string body = Body({{1, "051"}, {4, "2403071430"}});
   Write(body);  // before any customer: run number 0
-  EXPECT_EQ(fetch.ListZiv[1], "53560000");
+  EXPECT_EQ(fetch.ListZiv.Lines()[1], "53560000");
   Write(WithCustomer(1, body));
   Write(body);
   Write(WithCustomer(1, body));
   EXPECT_EQ(w.CustomerRecordNo, 2);
   EXPECT_EQ(w.LastCustomer, "4711");
   int customerLines = 0;
-  for (const std::string& line : fetch.ListZiv) customerLines += line.rfind("5300001", 0) == 0;
+  for (const std::string& line : fetch.ListZiv.Lines()) customerLines += line.rfind("5300001", 0) == 0;
   EXPECT_EQ(customerLines, 1);
 }
 
@@ -153,7 +153,7 @@ TEST_F(RecordWriterTest, RejectedRecordsLeaveNoLineAndNoGap) {
   EXPECT_EQ(fetch.ListKompatibel.size(), 2u);
   EXPECT_EQ(fetch.ListCsv.size(), 2u);
   Lines numberLines;
-  for (const std::string& line : fetch.ListZiv) {
+  for (const std::string& line : fetch.ListZiv.Lines()) {
     if (line.rfind("5300000", 0) == 0) numberLines.push_back(line);
   }
   EXPECT_EQ(numberLines, (Lines{"53000001", "53000002"}));
@@ -163,15 +163,16 @@ TEST_F(RecordWriterTest, RejectedRecordGivesBackTheCustomerItBegan) {
   const std::string accepted = Body({{1, "061"}, {4, "2403071430"}});
   const std::string rejected = Body({{1, "071"}, {4, "2403071430"}});
   Write(WithCustomer(1, accepted));
-  const Lines before = fetch.ListZiv;
+  const Lines before = fetch.ListZiv.Lines();
   Write(WithCustomer(2, rejected));
-  EXPECT_EQ(fetch.ListZiv, before);  // neither "53000002" nor the lines of 0815
+  EXPECT_EQ(fetch.ListZiv.Lines(), before);  // neither "53000002" nor the lines of 0815
   EXPECT_EQ(w.LastCustomer, "4711");
   EXPECT_EQ(w.CustomerRecordNo, 1);
   EXPECT_EQ(w.ZivBlockNo, 1);
 
   Write(WithCustomer(2, accepted));  // 0815's first accepted record carries its lines
-  EXPECT_EQ(Lines(fetch.ListZiv.begin() + static_cast<long>(before.size()), fetch.ListZiv.end()),
+  const Lines after = fetch.ListZiv.Lines();
+  EXPECT_EQ(Lines(after.begin() + static_cast<long>(before.size()), after.end()),
             (Lines{"53000002", "53000010815", "53000020815", "53560001", "53560042024-03-07", "53560240,0",
                    std::string("5356070") + kIdent}));
 }
@@ -180,7 +181,7 @@ TEST_F(RecordWriterTest, RejectedRecordOfTheSameCustomerLeavesItsRunNumber) {
   Write(WithCustomer(1, Body({{1, "061"}, {4, "2403071430"}})));
   Write(WithCustomer(1, Body({{1, "991"}, {4, "2403071430"}})));
   Write(WithCustomer(1, Body({{1, "061"}, {4, "2403071430"}})));
-  EXPECT_EQ(fetch.ListZiv[fetch.ListZiv.size() - 4], "53560002");
+  EXPECT_EQ(fetch.ListZiv.Lines()[fetch.ListZiv.size() - 4], "53560002");
 }
 
 TEST_F(RecordWriterTest, CustomerEntriesThisFetchDidNotReadAreNotUsed) {
@@ -198,8 +199,9 @@ TEST_F(RecordWriterTest, CustomerEntriesThisFetchDidNotReadAreNotUsed) {
     EXPECT_EQ(w.LastCustomer, "4711");
     EXPECT_EQ(w.CustomerRecordNo, 1);
   }
-  for (std::size_t i = afterFirst; i < fetch.ListZiv.size(); ++i) {
-    EXPECT_NE(fetch.ListZiv[i].substr(0, 7), "5300001") << fetch.ListZiv[i];
+  const Lines ziv = fetch.ListZiv.Lines();
+  for (std::size_t i = afterFirst; i < ziv.size(); ++i) {
+    EXPECT_NE(ziv[i].substr(0, 7), "5300001") << ziv[i];
   }
 }
 
@@ -235,14 +237,14 @@ TEST_F(RecordWriterTest, FuelIndexIsClampedToTheValidEntries) {
     Write(Body({{1, "021"}, {4, "2403071430"}, {14, r.fuelIndex}}));
     const std::string start = ";;;20240307;1430;" + r.code + ";";
     EXPECT_EQ(w.KompatibelLine.substr(0, start.size()), start);
-    EXPECT_EQ(fetch.ListZiv.at(1), "5351130" + r.name);
+    EXPECT_EQ(fetch.ListZiv.Lines().at(1), "5351130" + r.name);
   }
 }
 
 TEST_F(RecordWriterTest, FuelNameIsCutTo60Characters) {
   fetch.FuelTable[1].Name = std::string(60, 'x') + "yz";
   Write(Body({{1, "011"}, {4, "2403071430"}, {14, "00"}}));
-  EXPECT_EQ(fetch.ListZiv.at(1), "5351130" + std::string(60, 'x'));
+  EXPECT_EQ(fetch.ListZiv.Lines().at(1), "5351130" + std::string(60, 'x'));
 }
 
 TEST_F(RecordWriterTest, Type14FetchesThreeContinuationBlocks) {
@@ -266,7 +268,7 @@ TEST_F(RecordWriterTest, Type14FetchesThreeContinuationBlocks) {
   EXPECT_EQ(FieldCount(w.CsvLine), 98);
   EXPECT_EQ(w.ContinuationIndex, 37);
   EXPECT_TRUE(fetch.ListKompatibel.empty());
-  EXPECT_EQ(fetch.ListZiv, (Lines{"53000001", "53000014711", "53000024711"}));  // no value lines
+  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "53000014711", "53000024711"}));  // no value lines
 }
 
 TEST_F(RecordWriterTest, RefusedContinuationBlockRejectsType14Record) {
@@ -280,11 +282,11 @@ TEST_F(RecordWriterTest, RefusedContinuationBlockRejectsType14Record) {
   EXPECT_FALSE(w.Accepted);
   EXPECT_TRUE(w.CsvLine.empty());
   EXPECT_EQ(fetch.ListCsv.size(), 1u);
-  EXPECT_EQ(fetch.ListZiv, Lines{"53000001"});  // neither its number line nor its customer lines stay
+  EXPECT_EQ(fetch.ListZiv.Lines(), Lines{"53000001"});  // neither its number line nor its customer lines stay
   EXPECT_EQ(w.LastCustomer, "");
 
   Write(type15);
-  EXPECT_EQ(fetch.ListZiv, (Lines{"53000001", "53000002"}));  // the next record takes the number
+  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "53000002"}));  // the next record takes the number
 }
 
 TEST_F(RecordWriterTest, Type14AfterALostLinkTakesEmptyBlocks) {
