@@ -90,7 +90,7 @@ start_sim() {
   shift 2
   rm -f "$RUN_DIR/$name.log" "$RUN_DIR/$name.saved"
   : >"$RUN_DIR/$name.log"
-  "$SIM" --memory "${SIM_MEMORY:-$ROOT/tests/e2e/fixtures/device.txt}" \
+  "$SIM" --memory "${SIM_MEMORY:-$ROOT/tests/e2e/sessions/ziv_E3/memory.txt}" \
     --link "$WINEPREFIX/dosdevices/com$port" --log "$RUN_DIR/$name.log" --save "$RUN_DIR/$name.saved" "$@" \
     >"$RUN_DIR/$name.path" 2>"$RUN_DIR/$name.stderr" &
   SIM_PIDS+=($!)
@@ -140,8 +140,8 @@ else
 fi
 
 echo "== End to end under Wine: quillon470-cli.exe, the registry and a COM port"
-# shellcheck source=../tests/windows/wine_e2e.sh
-source "$ROOT/tests/windows/wine_e2e.sh"
+# shellcheck source=../tests/wine/wine_e2e.sh
+source "$ROOT/tests/wine/wine_e2e.sh"
 
 FINISHED=$(date +%s.%N)
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }

@@ -16,6 +16,7 @@
 #include "support/pty_pair.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -27,10 +28,6 @@ const std::string kIdent = "KT470 V2.10 SN 12345";
 class LinkOnSim : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("q470-link-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     host_.onTick = [this] {
       if (link_) link_->Tick();
     };
@@ -38,7 +35,6 @@ class LinkOnSim : public ::testing::Test {
   void TearDown() override {
     link_.reset();
     sim_.reset();
-    fs::remove_all(dir_);
   }
 
   // Starts the device and opens the link to it.
@@ -71,7 +67,8 @@ class LinkOnSim : public ::testing::Test {
     return host_.boxes == std::vector<std::string>{"Informationen: Keine Antwort vom KT470"};
   }
 
-  fs::path dir_;
+  const test::TempFolder folder_{"link"};
+  const fs::path dir_ = folder_.Root();
   test::RecordingHost host_;
   std::unique_ptr<test::SimProcess> sim_;
   std::unique_ptr<DeviceLink> link_;

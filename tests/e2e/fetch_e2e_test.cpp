@@ -1,16 +1,17 @@
 // The fetch as office software runs it: the real programs, unattended,
-// against kt470-sim on a pseudo-terminal. Each transfer file type and
-// ZIVID.txt are compared byte for byte with checked-in expected files, and
-// the device's log with the expected command order.
+// against kt470-sim on a pseudo-terminal, in the cases that are more than a
+// device session replayed (session_test.cpp): the window's command-line
+// mode, the trace, a silent device, targets that cannot be written.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
-#include "support/param_name.h"
 #include "support/files.h"
+#include "support/param_name.h"
 #include "support/run_program.h"
 #include "support/sim_process.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -21,30 +22,21 @@ using test::ExpectedFile;
 using test::ReadFile;
 using test::ReadLines;
 using test::WriteFile;
-const fs::path kFixtures = test::kE2eFixtures;
+const fs::path kZivSession = test::kSessions / "ziv_E3";
 
 // The programs run from a folder of their own, so that ZIVID.txt lands
 // there and parallel tests do not share it.
 class FetchEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("q470-e2e-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "program");
     for (const char* program : {"quillon470-cli", "quillon470"}) {
-      const fs::path built = fs::path(Q470_BIN_DIR) / program;
-      if (fs::exists(built)) fs::copy_file(built, dir_ / "program" / program);
+      if (fs::exists(fs::path(Q470_BIN_DIR) / program)) test::InstallProgram(program, dir_ / "program");
     }
   }
-  void TearDown() override {
-    sim_.reset();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { sim_.reset(); }
 
   void StartDevice(std::vector<std::string> faults = {}) {
-    sim_ = std::make_unique<test::SimProcess>((kFixtures / "device.txt").string(), std::move(faults));
+    sim_ = std::make_unique<test::SimProcess>((kZivSession / "memory.txt").string(), std::move(faults));
   }
 
   test::ProgramResult Cli(const std::vector<std::string>& parameters) {
@@ -56,35 +48,10 @@ class FetchEndToEnd : public ::testing::Test {
   std::string Out(const std::string& name = "mess.dat") const { return (dir_ / name).string(); }
   fs::path Zivid() const { return dir_ / "program" / "ZIVID.txt"; }
 
-  fs::path dir_;
+  const test::TempFolder folder_{"e2e"};
+  const fs::path dir_ = folder_.Root();
   std::unique_ptr<test::SimProcess> sim_;
 };
-
-struct TypeCase {
-  std::string switchText;
-  std::string expectedFile;
-};
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.switchText; }
-
-class EachFileType : public FetchEndToEnd, public ::testing::WithParamInterface<TypeCase> {};
-
-TEST_P(EachFileType, CliWritesTheExpectedFile) {
-  StartDevice();
-  const auto r = Cli({GetParam().switchText, Out()});
-  EXPECT_EQ(r.exitStatus, 0) << r.err;
-  EXPECT_EQ(r.out, "Fertig\n");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(ReadFile(Out()), ExpectedFile(GetParam().expectedFile));
-  EXPECT_EQ(ReadFile(Zivid()), ExpectedFile("expected-zivid.txt"));
-  EXPECT_EQ(sim_->Log(), ReadLines(kFixtures / "expected-fetch-commands.txt"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Types, EachFileType,
-                         ::testing::Values(TypeCase{"/E", "expected-kompatibel.dat"},
-                                           TypeCase{"/e1", "expected-kompatibel.dat"},
-                                           TypeCase{"/E2", "expected-csv.dat"},
-                                           TypeCase{"/E3", "expected-ziv.dat"}),
-                         [](const auto& info) { return test::ParamName(info.param.switchText); });
 
 TEST_F(FetchEndToEnd, TraceRecordsBothDirectionsAndTheSilence) {
   StartDevice({"--no-answer", "R402"});
@@ -106,23 +73,10 @@ TEST_F(FetchEndToEnd, WindowCommandLineModeWritesTheSameFile) {
                                   {"QT_QPA_PLATFORM=offscreen", "KT470_PORT=" + sim_->DevicePath(),
                                    "XDG_CONFIG_HOME=" + (dir_ / "config").string()});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
-  EXPECT_EQ(ReadFile(Out()), ExpectedFile("expected-ziv.dat"));
-  EXPECT_EQ(ReadFile(Zivid()), ExpectedFile("expected-zivid.txt"));
-  EXPECT_EQ(sim_->Log(), ReadLines(kFixtures / "expected-fetch-commands.txt"));
+  EXPECT_EQ(ReadFile(Out()), ExpectedFile("ziv_E3/expected/mess.dat"));
+  EXPECT_EQ(ReadFile(Zivid()), ExpectedFile("ziv_E3/expected/ZIVID.txt"));
+  EXPECT_EQ(sim_->Log(), ReadLines(kZivSession / "commands.txt"));
   EXPECT_TRUE(fs::is_empty(dir_ / "config")) << "command-line mode stores no settings";
-}
-
-TEST_F(FetchEndToEnd, ARefusedContinuationBlockDropsTheRecordWithoutAGap) {
-  StartDevice({"--refuse", "R305:2"});
-  const auto r = Cli({"/E3", Out()});
-  EXPECT_EQ(r.exitStatus, 0) << r.err;
-  EXPECT_EQ(ReadFile(Out()), ExpectedFile("expected-ziv-refused-block.dat"));
-  const auto log = sim_->Log();
-  EXPECT_EQ(std::count(log.begin(), log.end(), "R305   39"), 0) << "no request after the refusal";
-
-  StartDevice({"--refuse", "R305:2"});  // the refusal counts per device session
-  EXPECT_EQ(Cli({"/E2", Out("c.dat")}).exitStatus, 0);
-  EXPECT_EQ(ReadFile(Out("c.dat")).find("14;"), std::string::npos);
 }
 
 // A device that falls silent: status "Fehler", exit 1, nothing saved, and a

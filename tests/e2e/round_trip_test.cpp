@@ -10,6 +10,7 @@
 #include "app/app_core.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -21,9 +22,8 @@ std::string CustomerLine(const std::string& name, const std::string& number, con
 }
 
 TEST(RoundTrip, SentCustomersComeBackInTheFetch) {
-  const fs::path dir = fs::temp_directory_path() / ("q470-roundtrip-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test::TempFolder folder("roundtrip");
+  const fs::path& dir = folder.Root();
   std::ofstream(dir / "empty-device.txt") << "R004 KT470\nrecord 0512403071430205  250  310\n";
   const std::vector<std::string> sent = {
       CustomerLine("Meier Hans", "4711", " 3"),
@@ -62,7 +62,6 @@ TEST(RoundTrip, SentCustomersComeBackInTheFetch) {
   sim.Stop();
   // The device stores the name's first 24 characters, without leading blanks, as bytes.
   EXPECT_NE(sim.SavedMemory().find("M\xFCller J\xFCrgen"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 }  // namespace

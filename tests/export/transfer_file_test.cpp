@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "export/transfer_file.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -27,15 +28,8 @@ using Lines = std::vector<std::string>;
 
 class SaveLinesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "q470-save-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(folder);
-  }
+  // A test that takes the folder's permissions away gives them back first.
+  void TearDown() override { fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add); }
 
   static std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -54,7 +48,8 @@ class SaveLinesTest : public ::testing::Test {
   }
   std::vector<std::string> Entries() const { return Entries(folder); }
 
-  fs::path folder;
+  const test::TempFolder temp_{"save"};
+  const fs::path folder = temp_.Root();
 };
 
 TEST_F(SaveLinesTest, EveryLineEndsInCrLfAndBytesStayAsTheyAre) {

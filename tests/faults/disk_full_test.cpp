@@ -68,7 +68,7 @@ class DiskFull : public ::testing::Test {
   void SetUp() override {
     folder_ = std::make_unique<test::CaseFolder>(
         std::string("diskfull-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    small_ = std::make_unique<SmallFileSystem>(folder_->Path() / "full");
+    small_ = std::make_unique<SmallFileSystem>(folder_->Root() / "full");
     if (!small_->Mounted())
       GTEST_SKIP() << "cannot mount a small tmpfs here (" << small_->Why()
                    << "); the full-disk cases need root and permission to mount";
@@ -79,10 +79,10 @@ class DiskFull : public ::testing::Test {
     folder_.reset();
   }
 
-  path Full() const { return folder_->Path() / "full"; }
+  path Full() const { return folder_->Root() / "full"; }
 
   void StartDevice() {
-    sim_ = std::make_unique<test::SimProcess>((test::kE2eFixtures / "device.txt").string());
+    sim_ = std::make_unique<test::SimProcess>(test::kDeviceMemory.string());
   }
 
   std::unique_ptr<test::CaseFolder> folder_;
@@ -109,7 +109,7 @@ TEST_P(SaveIntoFullDisk, KeepsTheOldFileAndLeavesNoTemporaryFile) {
 
   EXPECT_FALSE(SaveLines(target.string(), lines));
   EXPECT_EQ(test::ReadFile(target), kOldFile);
-  EXPECT_EQ(test::Names(Full()), (std::vector<std::string>{"filler", "mess.dat"}));
+  EXPECT_EQ(folder_->Names("full"), (std::vector<std::string>{"filler", "mess.dat"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Space, SaveIntoFullDisk,
@@ -128,16 +128,16 @@ TEST_F(DiskFull, FetchShowsSchreibfehlerAndKeepsTheOldTransferFile) {
   EXPECT_EQ(r.out, "Fertig\n");
   EXPECT_EQ(r.err, "Fehler: Schreibfehler " + target.string() + "\n");
   EXPECT_EQ(test::ReadFile(target), kOldFile);
-  EXPECT_EQ(test::Names(Full()), (std::vector<std::string>{"filler", "mess.dat"}));
+  EXPECT_EQ(folder_->Names("full"), (std::vector<std::string>{"filler", "mess.dat"}));
   // The identification file lies elsewhere and was written.
-  EXPECT_EQ(test::ReadFile(folder_->Zivid()), test::ExpectedFile("expected-zivid.txt"));
+  EXPECT_EQ(test::ReadFile(folder_->Zivid()), test::ExpectedFile("ziv_E3/expected/ZIVID.txt"));
 }
 
 // ZIVID.txt in a full program folder ends the fetch before anything is saved.
 TEST_F(DiskFull, FullProgramFolderEndsTheFetchWithFehlerAndSavesNothing) {
   const path zivid = Full() / "ZIVID.txt";
   test::WriteFile(zivid, "ALTE-KENNUNG\r\n");
-  const path target = folder_->Path() / "mess.dat";
+  const path target = folder_->Root() / "mess.dat";
   test::WriteFile(target, kOldFile);
   small_->Fill();
   StartDevice();
@@ -153,7 +153,7 @@ TEST_F(DiskFull, FullProgramFolderEndsTheFetchWithFehlerAndSavesNothing) {
   EXPECT_EQ(host.Failure(), ExitStatus::FileError);
   EXPECT_EQ(test::ReadFile(zivid), "ALTE-KENNUNG\r\n");
   EXPECT_EQ(test::ReadFile(target), kOldFile);
-  EXPECT_EQ(test::Names(Full()), (std::vector<std::string>{"ZIVID.txt", "filler"}));
+  EXPECT_EQ(folder_->Names("full"), (std::vector<std::string>{"ZIVID.txt", "filler"}));
 }
 
 }  // namespace

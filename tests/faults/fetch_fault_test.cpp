@@ -24,7 +24,7 @@ const std::string kIdent = "KT470 V2.10 SN 12345";
 const std::string kZivIdent = "ZIV-KT470-0012345";
 constexpr double kJobBoundSeconds = 5;  // a 1 s time-out plus a wide margin: "it did not hang"
 
-// What a cell's fault does to the normal ZIV file (expected-ziv.dat).
+// What a cell's fault does to the normal ZIV file (sessions/ziv_E3).
 using ZivChange = std::function<std::vector<std::string>(std::vector<std::string>)>;
 
 std::vector<std::string> Replaced(std::vector<std::string> lines, const std::string& from, const std::string& to) {
@@ -74,9 +74,9 @@ const ZivChange kLastBlockDropped = [](std::vector<std::string> lines) {
   return lines;
 };
 
-// The type-14 record is rejected (expected-ziv-refused-block.dat).
+// The type-14 record is rejected (sessions/ziv_refused_block).
 const ZivChange kType14Rejected = [](std::vector<std::string>) {
-  return test::SplitCrLf(test::ExpectedFile("expected-ziv-refused-block.dat"));
+  return test::SplitCrLf(test::ExpectedFile("ziv_refused_block/expected/mess.dat"));
 };
 
 enum class ZividStage { BeforeR212, AtR212, AfterR212 };
@@ -152,8 +152,8 @@ struct Outcome {
 };
 
 Outcome Expect(const FetchCommand& c, Fault f) {
-  const std::string zivid = test::ExpectedFile("expected-zivid.txt");
-  const std::vector<std::string> normal = test::SplitCrLf(test::ExpectedFile("expected-ziv.dat"));
+  const std::string zivid = test::ExpectedFile("ziv_E3/expected/ZIVID.txt");
+  const std::vector<std::string> normal = test::SplitCrLf(test::ExpectedFile("ziv_E3/expected/mess.dat"));
   if (f == Fault::NoAnswer || f == Fault::Late || f == Fault::HangUp) {
     // No reply by the time-out: the job ends, nothing is saved, and no
     // further request goes out. A failed "R212" leaves in ZIVID.txt what
@@ -193,8 +193,8 @@ std::vector<FetchCase> FetchCases() {
   // CR LF after every reply: each LF is left in front of the next reply
   // and is no part of it.
   cases.push_back({"AllReplies_CrLf", {"--crlf"},
-                   {0, "Fertig\n", "", test::ExpectedFile("expected-ziv.dat"),
-                    test::ExpectedFile("expected-zivid.txt"), std::nullopt}});
+                   {0, "Fertig\n", "", test::ExpectedFile("ziv_E3/expected/mess.dat"),
+                    test::ExpectedFile("ziv_E3/expected/ZIVID.txt"), std::nullopt}});
   return cases;
 }
 
@@ -203,10 +203,10 @@ class FetchUnderFault : public ::testing::TestWithParam<FetchCase> {};
 TEST_P(FetchUnderFault, EndsAsExpected) {
   const FetchCase& c = GetParam();
   const test::CaseFolder folder("fetch-" + c.name);
-  const path target = folder.Path() / "mess.dat";
+  const path target = folder.Root() / "mess.dat";
   test::WriteFile(target, kOldTransferFile);
   test::WriteFile(folder.Zivid(), kOldZivid);
-  test::SimProcess sim((test::kE2eFixtures / "device.txt").string(), c.simArgs);
+  test::SimProcess sim(test::kDeviceMemory.string(), c.simArgs);
 
   const auto r = folder.RunCli(sim.DevicePath(), {"/E3", target.string()});
 
@@ -217,8 +217,8 @@ TEST_P(FetchUnderFault, EndsAsExpected) {
   EXPECT_LT(r.seconds, kJobBoundSeconds);
   EXPECT_EQ(test::ReadFile(target), e.file.value_or(kOldTransferFile));
   EXPECT_EQ(test::ReadFile(folder.Zivid()), e.zivid.value_or(kOldZivid));
-  EXPECT_EQ(test::Names(folder.Path()), (std::vector<std::string>{"mess.dat", "program"}));
-  EXPECT_EQ(test::Names(folder.Path() / "program"), (std::vector<std::string>{"ZIVID.txt", "quillon470-cli"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"mess.dat", "program"}));
+  EXPECT_EQ(folder.Names("program"), (std::vector<std::string>{"ZIVID.txt", "quillon470-cli"}));
   if (e.lastCommand) {
     const auto log = sim.Log();
     ASSERT_FALSE(log.empty());

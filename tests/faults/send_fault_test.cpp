@@ -55,7 +55,7 @@ DeviceContent ContentOf(const std::string& memory) {
 }
 
 const DeviceContent& OldContent() {
-  static const DeviceContent old = ContentOf(test::ReadFile(test::kE2eFixtures / "device.txt"));
+  static const DeviceContent old = ContentOf(test::ReadFile(test::kDeviceMemory));
   return old;
 }
 
@@ -155,9 +155,9 @@ class SendUnderFault : public ::testing::TestWithParam<SendCase> {};
 TEST_P(SendUnderFault, EndsAsExpected) {
   const SendCase& c = GetParam();
   const test::CaseFolder folder("send-" + c.name);
-  const path customers = folder.Path() / "kunden.txt";
+  const path customers = folder.Root() / "kunden.txt";
   test::WriteFile(customers, kCustomerFile);
-  auto sim = std::make_unique<test::SimProcess>((test::kE2eFixtures / "device.txt").string(), c.simArgs);
+  auto sim = std::make_unique<test::SimProcess>(test::kDeviceMemory.string(), c.simArgs);
 
   const auto r = folder.RunCli(sim->DevicePath(), {"/S1", customers.string()});
   const auto log = sim->Log();

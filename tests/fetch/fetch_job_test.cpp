@@ -13,6 +13,7 @@
 #include "support/files.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -37,17 +38,12 @@ std::string Type5(const std::string& customerRef = "") {
 class FetchJob : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("q470-fetch-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "program");
   }
   void TearDown() override {
     app_.reset();
     sim_.reset();
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
   }
 
   // Starts the device with this memory and makes the window's core for it.
@@ -70,7 +66,8 @@ class FetchJob : public ::testing::Test {
   std::vector<std::string> Commands() const { return sim_->Log(); }
   std::string Zivid() const { return ReadFile(dir_ / "program" / "ZIVID.txt"); }
 
-  fs::path dir_;
+  const test::TempFolder folder_{"fetch"};
+  const fs::path dir_ = folder_.Root();
   fs::path target_;
   test::RecordingHost host_;
   std::unique_ptr<test::SimProcess> sim_;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "send/customer_text.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {

@@ -18,7 +18,7 @@
 #include "app/app_core.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {

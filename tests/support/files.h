@@ -1,5 +1,5 @@
-// Files as bytes for tests, and the checked-in expected files of the
-// end-to-end fixtures (with the fetch date filled in).
+// Files as bytes for tests, and the device sessions of the end-to-end tests
+// (tests/e2e/sessions), whose files other tests use as fixtures.
 #pragma once
 
 #include <ctime>
@@ -13,7 +13,9 @@ namespace q470::test {
 
 namespace fs = std::filesystem;
 
-inline const fs::path kE2eFixtures = fs::path(Q470_SOURCE_DIR) / "tests/e2e/fixtures";
+inline const fs::path kSessions = fs::path(Q470_SOURCE_DIR) / "tests/e2e/sessions";
+// The device of the fault matrix and the window tests: every record type.
+inline const fs::path kDeviceMemory = kSessions / "ziv_E3" / "memory.txt";
 
 inline std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,13 +59,14 @@ inline std::string Today() {
   return today;
 }
 
-// An expected file of the end-to-end fixtures; "@HEUTE@" stands for the
-// date of the fetch in the ZIV header.
-inline std::string ExpectedFile(const std::string& name) {
-  std::string text = ReadFile(kE2eFixtures / name);
-  const std::size_t at = text.find("@HEUTE@");
-  if (at != std::string::npos) text.replace(at, 7, Today());
+// "@HEUTE@" in an expected file stands for the date of the fetch (the ZIV
+// header).
+inline std::string WithFetchDate(std::string text) {
+  for (std::size_t at; (at = text.find("@HEUTE@")) != std::string::npos;) text.replace(at, 7, Today());
   return text;
 }
+
+// An expected file of a session, e.g. "ziv_E3/expected/mess.dat".
+inline std::string ExpectedFile(const std::string& name) { return WithFetchDate(ReadFile(kSessions / name)); }
 
 }  // namespace q470::test

@@ -1,5 +1,8 @@
-// Runs a program of the build the way office software would: arguments,
-// extra environment, no standard input; captures its output and exit status.
+// Starts programs of the build the way office software would: arguments,
+// extra environment, no standard input. RunProgram waits for the end and
+// collects output and exit status; StartProgram leaves a program running
+// (kt470-sim). InstallProgram gives a test its own copy of a program, so
+// that what it writes beside itself (ZIVID.txt) is the test's alone.
 #pragma once
 
 #include <fcntl.h>
@@ -9,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,19 +22,23 @@ extern char** environ;
 
 namespace q470::test {
 
-struct ProgramResult {
-  int exitStatus = -1;  // -1 when it did not exit normally
-  std::string out;
-  std::string err;
-  double seconds = 0;
+struct StartedProgram {
+  pid_t pid = -1;  // -1 when it could not be started
+  int out = -1;    // read end of its standard output
+  int err = -1;    // read end of its standard error; -1 when it shares the test's
 };
 
-inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::vector<std::string>& extraEnv = {},
-                                int timeoutSeconds = 60) {
-  ProgramResult result;
-  int outPipe[2], errPipe[2];
-  if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return result;
+inline StartedProgram StartProgram(const std::string& program, const std::vector<std::string>& args,
+                                   const std::vector<std::string>& extraEnv = {},
+                                   bool captureErr = true) {
+  StartedProgram started;
+  int outPipe[2], errPipe[2] = {-1, -1};
+  if (::pipe2(outPipe, O_CLOEXEC) != 0) return started;
+  if (captureErr && ::pipe2(errPipe, O_CLOEXEC) != 0) {
+    ::close(outPipe[0]);
+    ::close(outPipe[1]);
+    return started;
+  }
 
   std::vector<std::string> argStore{program};
   argStore.insert(argStore.end(), args.begin(), args.end());
@@ -47,20 +56,50 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  const auto start = std::chrono::steady_clock::now();
+  if (captureErr) posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
   pid_t pid = -1;
   const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(outPipe[1]);
-  ::close(errPipe[1]);
+  if (captureErr) ::close(errPipe[1]);
   if (rc != 0) {
     ::close(outPipe[0]);
-    ::close(errPipe[0]);
-    return result;
+    if (captureErr) ::close(errPipe[0]);
+    return started;
   }
+  started.pid = pid;
+  started.out = outPipe[0];
+  started.err = errPipe[0];
+  return started;
+}
 
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+// Its exit status; -1 when it did not exit normally.
+inline int WaitForExit(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct ProgramResult {
+  int exitStatus = -1;  // -1 when it did not exit normally
+  std::string out;
+  std::string err;
+  double seconds = 0;
+};
+
+// Runs the program to its end; killed after timeoutSeconds, as a hung
+// program must not hang the suite.
+inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::vector<std::string>& extraEnv = {},
+                                int timeoutSeconds = 60) {
+  ProgramResult result;
+  const auto start = std::chrono::steady_clock::now();
+  const StartedProgram started = StartProgram(program, args, extraEnv);
+  if (started.pid < 0) return result;
+
+  pollfd fds[2] = {{started.out, POLLIN, 0}, {started.err, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
   const auto deadline = start + std::chrono::seconds(timeoutSeconds);
@@ -68,7 +107,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      ::kill(pid, SIGKILL);
+      ::kill(started.pid, SIGKILL);
       break;
     }
     if (::poll(fds, 2, static_cast<int>(left.count())) < 0) break;
@@ -87,11 +126,22 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   }
   for (auto& f : fds)
     if (f.fd >= 0) ::close(f.fd);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  result.exitStatus = WaitForExit(started.pid);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   return result;
+}
+
+// A copy of the built `program` in `folder` (a hard link where the file
+// system allows); returns its path.
+inline std::filesystem::path InstallProgram(const std::string& program,
+                                            const std::filesystem::path& folder) {
+  const std::filesystem::path built = std::filesystem::path(Q470_BIN_DIR) / program;
+  const std::filesystem::path copy = folder / program;
+  std::filesystem::create_directories(folder);
+  std::error_code linkFailed;
+  std::filesystem::create_hard_link(built, copy, linkFailed);
+  if (linkFailed) std::filesystem::copy_file(built, copy);
+  return copy;
 }
 
 }  // namespace q470::test

@@ -3,24 +3,19 @@
 // end of the test.
 #pragma once
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/run_program.h"
+#include "support/temp_folder.h"
 
 namespace q470::test {
 
@@ -28,31 +23,14 @@ class SimProcess {
  public:
   // Starts Q470_BIN_DIR "/kt470-sim" --memory memoryFile --log <temp> --save <temp> plus
   // extraArgs; waits for the device path line.
-  explicit SimProcess(const std::string& memoryFile, std::vector<std::string> extraArgs = {}) {
-    char folder[] = "/tmp/kt470-sim-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) throw std::runtime_error("kt470-sim: no temporary folder");
-    folder_ = folder;
-    logFile_ = folder_ + "/commands.log";
-    saveFile_ = folder_ + "/saved-memory.txt";
-
-    std::vector<std::string> args{Q470_BIN_DIR "/kt470-sim", "--memory", memoryFile,
-                                  "--log",                   logFile_,   "--save",
-                                  saveFile_};
+  explicit SimProcess(const std::string& memoryFile, std::vector<std::string> extraArgs = {})
+      : folder_("sim"), logFile_(folder_.Path("commands.log")), saveFile_(folder_.Path("saved-memory.txt")) {
+    std::vector<std::string> args{"--memory", memoryFile, "--log", logFile_, "--save", saveFile_};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    try {
-      Start(args);
-    } catch (...) {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder_, ignored);
-      throw;
-    }
+    Start(args);
   }
 
-  ~SimProcess() {
-    Stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  ~SimProcess() { Stop(); }
 
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;
@@ -62,18 +40,19 @@ class SimProcess {
   // Commands received so far, one per line of the log.
   std::vector<std::string> Log() const {
     std::vector<std::string> commands;
-    std::istringstream lines(ReadWhole(logFile_));
+    std::istringstream lines(LogText());
     for (std::string line; std::getline(lines, line);) commands.push_back(line);
     return commands;
   }
+
+  // The log as the simulator wrote it, for comparing with an expected file.
+  std::string LogText() const { return ReadWhole(logFile_); }
 
   // SIGTERM, then wait for the exit; the memory is saved.
   void Stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitForExit(pid_);
     pid_ = -1;
   }
 
@@ -88,39 +67,24 @@ class SimProcess {
     return text.str();
   }
 
-  void Start(std::vector<std::string>& args) {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("kt470-sim: no pipe");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (rc != 0) {
-      ::close(out[0]);
-      pid_ = -1;
-      throw std::runtime_error(std::string("kt470-sim: cannot start ") + argv[0]);
-    }
+  void Start(const std::vector<std::string>& args) {
+    const StartedProgram sim = StartProgram(Q470_BIN_DIR "/kt470-sim", args, {}, false);
+    if (sim.pid < 0) throw std::runtime_error("kt470-sim: cannot start " Q470_BIN_DIR "/kt470-sim");
+    pid_ = sim.pid;
 
     // The first line is the device path; a sim that cannot start exits
     // without one.
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd pfd{out[0], POLLIN, 0};
+      pollfd pfd{sim.out, POLLIN, 0};
       if (::poll(&pfd, 1, 200) <= 0) continue;
       char buffer[256];
-      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      const ssize_t n = ::read(sim.out, buffer, sizeof buffer);
       if (n <= 0) break;
       line.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(out[0]);
+    ::close(sim.out);
     const std::size_t end = line.find('\n');
     if (end == std::string::npos) {
       Stop();
@@ -129,10 +93,10 @@ class SimProcess {
     devicePath_ = line.substr(0, end);
   }
 
-  pid_t pid_ = -1;
-  std::string folder_;
+  TempFolder folder_;
   std::string logFile_;
   std::string saveFile_;
+  pid_t pid_ = -1;
   std::string devicePath_;
 };
 

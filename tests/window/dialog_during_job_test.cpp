@@ -22,7 +22,7 @@ class DialogDuringJobTest : public QObject {
 
  private slots:
   void fetchOutlivesADialogOfTwoSeconds() {
-    q470::test::SimProcess device((q470::test::kE2eFixtures / "device.txt").string(), {"--pace"});
+    q470::test::SimProcess device(q470::test::kDeviceMemory.string(), {"--pace"});
     qputenv("KT470_PORT", device.DevicePath().c_str());
     q470::test::ModalAnswerer answerer;  // records any box; the dialog below is no box
     TFormmain form({});
@@ -52,7 +52,7 @@ class DialogDuringJobTest : public QObject {
     QCOMPARE(answerer.Lines(), QStringList());
     QCOMPARE(form.LabelStatus->text(), QStringLiteral("Fertig"));
     QCOMPARE(q470::test::ReadFile(QFile::encodeName(target).toStdString()),
-             q470::test::ExpectedFile("expected-kompatibel.dat"));
+             q470::test::ExpectedFile("kompatibel_E/expected/mess.dat"));
   }
 
  private:

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/user_folders.h"
-#include "windows/temp_folder_win32.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -31,7 +31,7 @@ TEST(UserFoldersWin32, ProgramFolderHoldsTheProgramAndEndsInABackslash) {
 }
 
 TEST(UserFoldersWin32, UserDataFolderIsCreatedInLocalAppData) {
-  test::WinTempFolder folder;
+  const test::TempFolder folder("win");
   const char* previous = std::getenv("LOCALAPPDATA");
   const std::string saved = previous != nullptr ? previous : "";
   std::string local = folder.Folder();
@@ -46,7 +46,7 @@ TEST(UserFoldersWin32, UserDataFolderIsCreatedInLocalAppData) {
 }
 
 TEST(UserFoldersWin32, WritabilityIsProbedAndTheProbeLeavesNothing) {
-  test::WinTempFolder folder;
+  const test::TempFolder folder("win");
   EXPECT_TRUE(FolderIsWritable(folder.Folder()));
   std::string withoutBackslash = folder.Folder();
   withoutBackslash.pop_back();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "send/customer_file.h"
-#include "windows/temp_folder_win32.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TEST(ReadCustomerFileWin32, TakesTheBytesAsTheyAre) {
-  test::WinTempFolder folder;
+  const test::TempFolder folder("win");
   const std::string path = folder.Write("kunden.txt", "M\xfcller\r\n\r\n  B\xe4r  \rC\n");
   Lines lines{"stale"};
   EXPECT_EQ(ReadCustomerFile(path, lines), CustomerFileRead::Ok);
@@ -24,7 +24,7 @@ TEST(ReadCustomerFileWin32, TakesTheBytesAsTheyAre) {
 }
 
 TEST(ReadCustomerFileWin32, NamesThatFindNoFile) {
-  test::WinTempFolder folder;
+  const test::TempFolder folder("win");
   for (const std::string& name : {std::string(), folder.Path("fehlt.txt"), folder.Path("fehlt\\k.txt")}) {
     Lines lines{"kept"};
     EXPECT_EQ(ReadCustomerFile(name, lines), CustomerFileRead::NotFound) << name;
@@ -33,7 +33,7 @@ TEST(ReadCustomerFileWin32, NamesThatFindNoFile) {
 }
 
 TEST(ReadCustomerFileWin32, FolderAndFileBeingWrittenAreUnreadable) {
-  test::WinTempFolder folder;
+  const test::TempFolder folder("win");
   ASSERT_TRUE(CreateDirectoryA(folder.Path("ordner").c_str(), nullptr));
   Lines lines{"kept"};
   EXPECT_EQ(ReadCustomerFile(folder.Path("ordner"), lines), CustomerFileRead::ReadError);

@@ -6,8 +6,9 @@
 # pseudo-terminal, and "PortName" in the adapter's registry key names that
 # port, so the program's own registry lookup and COM port code do the work.
 
-E2E_FIXTURES=$ROOT/tests/e2e/fixtures
-WIN_FIXTURES=$ROOT/tests/windows/fixtures
+# The device sessions of the Linux end-to-end test (tests/e2e/sessions).
+SESSIONS=$ROOT/tests/e2e/sessions
+WIN_FIXTURES=$ROOT/tests/wine/fixtures
 PROGRAM_DIR=$RUN_DIR/program
 mkdir -p "$PROGRAM_DIR"
 cp "$WIN_BIN/quillon470-cli.exe" "$PROGRAM_DIR/"  # ZIVID.txt lands beside it
@@ -90,26 +91,27 @@ expect_no_file() {
   [ ! -e "$2" ] || CASE_PROBLEMS+=("$1: $2 should not exist")
 }
 
-# The ZIV header carries the date of the fetch.
+# The transfer file a session expects; the ZIV header carries the date of
+# the fetch.
 expected_with_today() {
-  sed "s/@HEUTE@/$(date +%Y-%m-%d)/g" "$E2E_FIXTURES/$1" >"$CASE_DIR/$1"
-  printf '%s' "$CASE_DIR/$1"
+  sed "s/@HEUTE@/$(date +%Y-%m-%d)/g" "$SESSIONS/$1/expected/mess.dat" >"$CASE_DIR/expected-$1.dat"
+  printf '%s' "$CASE_DIR/expected-$1.dat"
 }
 
 # --- A fetch of each file type, byte for byte as on Linux -------------------
 set_port_names COM5 ""
-for type in "/E expected-kompatibel.dat" "/E2 expected-csv.dat" "/E3 expected-ziv.dat"; do
+for type in "/E kompatibel_E" "/E2 csv_E2" "/E3 ziv_E3"; do
   switch=${type% *}
-  expected=${type#* }
+  session=${type#* }
   begin_case "fetch $switch"
   start_sim device 5
   run_cli "$switch" "$(win_path "$CASE_DIR/mess.dat")"
   expect_status 0
   expect_text "status" "$CASE_DIR/out" $'Fertig\r\n'
   expect_text "messages" "$CASE_DIR/err" ""
-  expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today "$expected")"
-  expect_file "ZIVID.txt" "$PROGRAM_DIR/ZIVID.txt" "$E2E_FIXTURES/expected-zivid.txt"
-  expect_file "commands" "$RUN_DIR/device.log" "$E2E_FIXTURES/expected-fetch-commands.txt"
+  expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today "$session")"
+  expect_file "ZIVID.txt" "$PROGRAM_DIR/ZIVID.txt" "$SESSIONS/$session/expected/ZIVID.txt"
+  expect_file "commands" "$RUN_DIR/device.log" "$SESSIONS/$session/commands.txt"
   end_case "${CLI_SECONDS} s"
 done
 
@@ -168,7 +170,7 @@ start_sim plain 7
 run_cli /E3 "$(win_path "$CASE_DIR/mess.dat")"
 expect_status 0
 expect_file "commands on the composite key's port" "$RUN_DIR/composite.log" \
-  "$E2E_FIXTURES/expected-fetch-commands.txt"
+  "$SESSIONS/ziv_E3/commands.txt"
 [ -s "$RUN_DIR/plain.log" ] && CASE_PROBLEMS+=("the plain key's port was used")
 end_case
 
@@ -177,7 +179,7 @@ set_port_names "" COM12
 start_sim device 12
 run_cli /E3 "$(win_path "$CASE_DIR/mess.dat")"
 expect_status 0
-expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today expected-ziv.dat)"
+expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
 end_case
 
 for names in "COM100:" ":"; do

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "export/transfer_file.h"
-#include "windows/temp_folder_win32.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 TEST(SaveLinesWin32, WritesEveryLineWithCrLfAndTheBytesAsTheyAre) {
-  test::WinTempFolder folder;
+  const test::TempFolder folder("win");
   const std::vector<std::string> lines = {"5300002M\xFCller", "", "x;y"};
   ASSERT_TRUE(SaveLines(folder.Path("mess.dat"), lines));
   EXPECT_EQ(folder.Read("mess.dat"), "5300002M\xFCller\r\n\r\nx;y\r\n");
@@ -29,7 +29,7 @@ TEST(SaveLinesWin32, WritesEveryLineWithCrLfAndTheBytesAsTheyAre) {
 }
 
 TEST(SaveLinesWin32, ReplacesTheOldFileAsAWhole) {
-  test::WinTempFolder folder;
+  const test::TempFolder folder("win");
   folder.Write("mess.dat", std::string(100000, 'o'));
   ASSERT_TRUE(SaveLines(folder.Path("mess.dat"), {"neu"}));
   EXPECT_EQ(folder.Read("mess.dat"), "neu\r\n");
@@ -37,14 +37,14 @@ TEST(SaveLinesWin32, ReplacesTheOldFileAsAWhole) {
 }
 
 TEST(SaveLinesWin32, LargeListsArriveComplete) {
-  test::WinTempFolder folder;
+  const test::TempFolder folder("win");
   std::vector<std::string> lines(20000, std::string(70, 'z'));
   ASSERT_TRUE(SaveLines(folder.Path("gross.dat"), lines));
   EXPECT_EQ(folder.Read("gross.dat").size(), 20000u * 72u);
 }
 
 TEST(SaveLinesWin32, PathFormsThatName) {
-  test::WinTempFolder folder;
+  const test::TempFolder folder("win");
   std::string forward = folder.Path("vorwaerts.dat");
   for (char& c : forward) {
     if (c == '\\') c = '/';
@@ -64,7 +64,7 @@ TEST(SaveLinesWin32, PathFormsThatName) {
 
 // Every failure leaves what was there before, and nothing else.
 TEST(SaveLinesWin32, FailuresLeaveTheOldStateAlone) {
-  test::WinTempFolder folder;
+  const test::TempFolder folder("win");
   EXPECT_FALSE(SaveLines("", {"x"})) << "empty name";
   EXPECT_FALSE(SaveLines(folder.Path("fehlt\\mess.dat"), {"x"})) << "missing folder";
 
@@ -88,7 +88,7 @@ TEST(SaveLinesWin32, FailuresLeaveTheOldStateAlone) {
 // Another program reading the old file meanwhile: the save either replaces
 // it or fails, but never leaves it cut short.
 TEST(SaveLinesWin32, AFileHeldOpenByAnotherProgramIsNeverCutShort) {
-  test::WinTempFolder folder;
+  const test::TempFolder folder("win");
   folder.Write("offen.dat", "alt\r\n");
   const HANDLE other = CreateFileA(folder.Path("offen.dat").c_str(), GENERIC_READ, FILE_SHARE_READ,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
