@@ -101,8 +101,8 @@ bool ApplyDcb(const TSerial& s) {
 }
 
 bool StartsWithCom(const std::string& name) {
-  return name.size() > 3 && (name[0] == 'C' || name[0] == 'c') && (name[1] == 'O' || name[1] == 'o') &&
-         (name[2] == 'M' || name[2] == 'm');
+  return name.size() > 3 && (name[0] == 'C' || name[0] == 'c') &&
+         (name[1] == 'O' || name[1] == 'o') && (name[2] == 'M' || name[2] == 'm');
 }
 
 // "COM12" as the user writes it only opens through the device namespace.
@@ -135,7 +135,9 @@ OpenFailure OpenFailureOf(DWORD error, const std::string& name) {
 
 }  // namespace
 
-std::string TSerial::DeviceNameFor(std::int32_t port) { return "\\\\.\\COM" + std::to_string(port); }
+std::string TSerial::DeviceNameFor(std::int32_t port) {
+  return "\\\\.\\COM" + std::to_string(port);
+}
 
 std::string TSerial::SystemErrorText(int code) {
   char* text = nullptr;
@@ -159,8 +161,8 @@ Opened OpenDevice(TSerial& port, const std::string& wanted) {
   SerialPlatformState& state = *port.PlatformState();
   state.InQueueInUse = state.InQueueSize;
   const std::string name = InDeviceNamespace(wanted);
-  const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               0, nullptr);
+  const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return {0, static_cast<int>(error), OpenFailureOf(error, name)};
@@ -193,7 +195,8 @@ void TSerial::Write(const void* buffer, std::size_t count) {
   }
   OVERLAPPED writeOverlapped{};  // synchronous handle: only carries an empty event
   DWORD written = 0;
-  Failed = WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), &written, &writeOverlapped) == 0;
+  Failed = WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), &written,
+                     &writeOverlapped) == 0;
 }
 
 std::size_t TSerial::Read(void* buffer, std::size_t count) {

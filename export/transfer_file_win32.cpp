@@ -51,7 +51,9 @@ bool WriteAll(FileId file, const char* data, std::size_t size) {
   while (size > 0) {
     const DWORD piece = static_cast<DWORD>(size < kChunk ? size : kChunk);
     DWORD written = 0;
-    if (WriteFile(AsHandle(file), data, piece, &written, nullptr) == 0 || written == 0) return false;
+    if (WriteFile(AsHandle(file), data, piece, &written, nullptr) == 0 || written == 0) {
+      return false;
+    }
     data += written;
     size -= written;
   }

@@ -34,7 +34,9 @@ constexpr std::int32_t kNumberCode = 5300001;
 constexpr std::int32_t kNameCode = 5300002;
 
 // The value of a ZIV line: everything after its 7-digit code.
-std::string ValueOf(const std::string& line) { return line.size() > 7 ? line.substr(7) : std::string(); }
+std::string ValueOf(const std::string& line) {
+  return line.size() > 7 ? line.substr(7) : std::string();
+}
 
 // Characters 8 and 9 without trailing blanks, a "0" in front when shorter
 // than 2: '7' -> '07', '' -> '0', ' 7' stays, '123' -> '12'.
@@ -60,7 +62,9 @@ CustomerFileRead ReadCustomerFile(const std::string& path, std::vector<std::stri
     const std::ptrdiff_t n = customer_file::ReadSome(file.get(), buffer.data(), buffer.size());
     if (n < 0) return CustomerFileRead::ReadError;
     if (n == 0) break;
-    if (!splitter.Feed({buffer.data(), static_cast<std::size_t>(n)})) return CustomerFileRead::ReadError;
+    if (!splitter.Feed({buffer.data(), static_cast<std::size_t>(n)})) {
+      return CustomerFileRead::ReadError;
+    }
   }
   std::vector<std::string> result;
   if (!splitter.Finish(result)) return CustomerFileRead::ReadError;

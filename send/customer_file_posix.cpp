@@ -24,7 +24,9 @@ CustomerFileRead OpenForReading(const std::string& path, FileId& file) {
   // O_NONBLOCK so that a FIFO cannot hang the job in open(); MayRead
   // refuses it like every other file that is not a regular one.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return NameCannotExist(errno) ? CustomerFileRead::NotFound : CustomerFileRead::ReadError;
+  if (fd < 0) {
+    return NameCannotExist(errno) ? CustomerFileRead::NotFound : CustomerFileRead::ReadError;
+  }
   file = fd;
   return CustomerFileRead::Ok;
 }

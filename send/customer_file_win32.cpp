@@ -23,7 +23,8 @@ CustomerFileRead OpenForReading(const std::string& path, FileId& file) {
   const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    return NameCannotExist(GetLastError()) ? CustomerFileRead::NotFound : CustomerFileRead::ReadError;
+    return NameCannotExist(GetLastError()) ? CustomerFileRead::NotFound
+                                           : CustomerFileRead::ReadError;
   }
   file = reinterpret_cast<FileId>(h);
   return CustomerFileRead::Ok;

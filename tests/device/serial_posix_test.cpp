@@ -75,6 +75,7 @@ TEST_F(SerialOnPty, ConfiguresNineHundredBaudRawWithDtrAndRtsOn) {
   EXPECT_FALSE(port_.Failed);
   EXPECT_TRUE(port_.Ready);
   ExpectRawNineHundredBaud8N1(port_.PollFd());
+  EXPECT_EQ(port_.PlatformState(), nullptr);  // termios holds the whole line
 
   // A pseudo-terminal has no modem lines; that is no failure.
   port_.SetDtr(true);
