@@ -1,7 +1,61 @@
-// The parts of TSerial that are the same on every platform.
+// The parts of TSerial that are the same on every platform: the checks
+// before opening, the order of the steps, and what each step leaves behind.
 #include "device/serial.h"
 
+#include "device/serial_system.h"
+
 namespace q470 {
+
+void TSerial::Open() {
+  Failed = false;
+  FailedBecause = OpenFailure::None;
+  SystemError = 0;
+  if (Ready) {
+    Failed = true;
+    FailedBecause = OpenFailure::Busy;  // by this port itself
+    return;
+  }
+  if (openNotReady_) Close();  // never leak a port that refused its settings
+
+  lineLost_ = false;
+  const serial_system::Opened opened =
+      serial_system::OpenDevice(*this, DevicePath.empty() ? DeviceNameFor(Port) : DevicePath);
+  Handle = opened.Handle;
+  if (Handle == 0) {
+    Failed = true;
+    SystemError = opened.Error;
+    FailedBecause = opened.Why;
+    return;
+  }
+  openNotReady_ = true;
+}
+
+void TSerial::Configure() {
+  Failed = !serial_system::ApplySettings(*this);
+  if (!Failed) {
+    Ready = true;
+    openNotReady_ = false;
+  }
+}
+
+void TSerial::SetDtr(bool on) {
+  if (!Ready) return;
+  Failed = !serial_system::SetModemLine(*this, serial_system::ModemLine::Dtr, on);
+}
+
+void TSerial::SetRts(bool on) {
+  if (!Ready) return;
+  Failed = !serial_system::SetModemLine(*this, serial_system::ModemLine::Rts, on);
+}
+
+void TSerial::Close() {
+  // Also releases a port that refused its settings: it must not stay claimed.
+  if (!Ready && !openNotReady_) return;
+  if (Handle != 0) serial_system::CloseDevice(Handle);
+  Handle = 0;
+  Ready = false;
+  openNotReady_ = false;
+}
 
 void TSerial::WriteByte(std::uint8_t b) { Write(&b, 1); }
 

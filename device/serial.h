@@ -1,11 +1,12 @@
 // TSerial: a small wrapper around one serial port. It keeps the wanted line
 // settings as plain fields, records in `Failed` whether the last reporting
-// step failed, and never shows or raises anything. The platform code lives in
-// serial_posix.cpp / serial_win32.cpp.
+// step failed, and never shows or raises anything. serial.cpp holds what is
+// the same everywhere; serial_posix.cpp / serial_win32.cpp hold the rest.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace q470 {
@@ -19,25 +20,31 @@ enum class OpenFailure {
   Other,         // anything else; only the system's error code says more
 };
 
+enum class Parity { None, Odd, Even, Mark, Space };
+enum class StopBits { One, OneAndAHalf, Two };
+enum class Handshake { None, XonXoff, RtsCts, DtrDsr };
+
+// What only one platform keeps about the line (Windows: the flags word of
+// the device control block and the queue sizes), in serial_win32.h.
+struct SerialPlatformState;
+
 class TSerial {
  public:
+  TSerial();
+  ~TSerial();
+  TSerial(const TSerial&) = delete;
+  TSerial& operator=(const TSerial&) = delete;
+
   bool Ready = false;
   bool Failed = false;
   std::intptr_t Handle = 0;  // file descriptor or HANDLE; 0 = none
   std::int32_t Port = 1;
   std::int32_t Baud = 9600;
   std::int16_t DataBits = 8;
-  std::int16_t Parity = 0;    // 0 none, 1 odd, 2 even, 3 mark, 4 space
-  std::int16_t StopBits = 0;  // 0 one, 1 one and a half, 2 two
-  std::uint8_t Handshake = 0; // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 DTR/DSR
-  std::int32_t InQueueSize = 2048;
-  std::int32_t OutQueueSize = 2048;
+  q470::Parity Parity = q470::Parity::None;
+  q470::StopBits StopBits = q470::StopBits::One;
+  q470::Handshake Handshake = q470::Handshake::None;
   bool NoErrorChar = true;
-  std::int32_t InQueueInUse = 0;
-  // The flags word of the device control block as Configure built it and
-  // SetDtr/SetRts changed it (0x0001 after Configure with the defaults,
-  // 0x1011 with DTR and RTS on).
-  std::uint32_t DcbFlags = 0;
   // When not empty, Open opens this device instead of the node for `Port`.
   std::string DevicePath;
   // Set by every Open: why it failed, and the system's own error code
@@ -66,9 +73,14 @@ class TSerial {
   // The system's text for one of its error codes, for the trace.
   static std::string SystemErrorText(int code);
 
+  // Null where the platform keeps nothing of its own.
+  SerialPlatformState* PlatformState() { return platform_.get(); }
+  const SerialPlatformState* PlatformState() const { return platform_.get(); }
+
  private:
   bool lineLost_ = false;
   bool openNotReady_ = false;  // open, but its settings were refused
+  std::unique_ptr<SerialPlatformState> platform_;
 };
 
 }  // namespace q470

@@ -3,9 +3,7 @@
 // Port number n is the device node /dev/ttyUSB<n-1>, the name the kernel
 // gives the n-th USB serial adapter (COM1 is /dev/ttyUSB0). The port lookup
 // usually hands over the node it found in `DevicePath`, which then wins.
-//
-// The device control block is kept as its flags word (`DcbFlags`), built
-// exactly as on Windows, while the line itself is set through termios.
+// The line's settings live in termios and nowhere else.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,34 +16,14 @@
 #include <cstring>
 
 #include "device/serial.h"
+#include "device/serial_system.h"
 
 namespace q470 {
 
+// Linux keeps nothing of its own beside the descriptor.
+struct SerialPlatformState {};
+
 namespace {
-
-// Bits of the device control block's flags word.
-constexpr std::uint32_t kBinary = 0x0001;
-constexpr std::uint32_t kParity = 0x0002;
-constexpr std::uint32_t kOutxCtsFlow = 0x0004;
-constexpr std::uint32_t kOutxDsrFlow = 0x0008;
-constexpr std::uint32_t kDtrControlEnable = 0x0010;
-constexpr std::uint32_t kDtrControlHandshake = 0x0020;
-constexpr std::uint32_t kDsrSensitivity = 0x0040;
-constexpr std::uint32_t kOutX = 0x0100;
-constexpr std::uint32_t kInX = 0x0200;
-constexpr std::uint32_t kErrorChar = 0x0400;
-constexpr std::uint32_t kRtsControlEnable = 0x1000;
-constexpr std::uint32_t kRtsControlHandshake = 0x2000;
-
-std::uint32_t BuildDcbFlags(const TSerial& s) {
-  std::uint32_t flags = kBinary;
-  if (s.Parity > 0) flags |= kParity;
-  if (s.Handshake == 2) flags |= kOutxCtsFlow | kRtsControlHandshake;
-  if (s.Handshake == 3) flags |= kOutxDsrFlow | kDtrControlHandshake | kDsrSensitivity;
-  if (s.Handshake == 1) flags |= kOutX | kInX;
-  if (!s.NoErrorChar) flags |= kErrorChar;
-  return flags;
-}
 
 bool SpeedFor(std::int32_t baud, speed_t& speed) {
   static constexpr struct {
@@ -81,7 +59,7 @@ bool BuildTermios(const TSerial& s, termios& t) {
   tcflag_t size;
   if (!SpeedFor(s.Baud, speed) || !CharSizeFor(s.DataBits, size)) return false;
   // There is no DTR/DSR flow control on Linux.
-  if (s.Handshake > 2) return false;
+  if (s.Handshake == Handshake::DtrDsr) return false;
 
   // Raw: no line editing, no echo, no signals, no character translated,
   // replaced or dropped.
@@ -91,21 +69,21 @@ bool BuildTermios(const TSerial& s, termios& t) {
   t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
   t.c_cflag |= size | CLOCAL | CREAD;
-  switch (s.Parity & 0xFF) {
-    case 0: break;
-    case 1: t.c_cflag |= PARENB | PARODD; break;
-    case 2: t.c_cflag |= PARENB; break;
-    case 3: t.c_cflag |= PARENB | PARODD | CMSPAR; break;
-    case 4: t.c_cflag |= PARENB | CMSPAR; break;
+  switch (s.Parity) {
+    case Parity::None: break;
+    case Parity::Odd: t.c_cflag |= PARENB | PARODD; break;
+    case Parity::Even: t.c_cflag |= PARENB; break;
+    case Parity::Mark: t.c_cflag |= PARENB | PARODD | CMSPAR; break;
+    case Parity::Space: t.c_cflag |= PARENB | CMSPAR; break;
     default: return false;
   }
   // A byte received with a parity error: unchanged when NoErrorChar is set,
   // otherwise replaced (by NUL; termios knows no other replacement).
-  if ((s.Parity & 0xFF) != 0 && !s.NoErrorChar) t.c_iflag |= INPCK;
+  if (s.Parity != Parity::None && !s.NoErrorChar) t.c_iflag |= INPCK;
   // One and a half stop bits do not exist here either; both mean "more than one".
-  if ((s.StopBits & 0xFF) != 0) t.c_cflag |= CSTOPB;
-  if (s.Handshake == 1) t.c_iflag |= IXON | IXOFF;
-  if (s.Handshake == 2) t.c_cflag |= CRTSCTS;
+  if (s.StopBits != StopBits::One) t.c_cflag |= CSTOPB;
+  if (s.Handshake == Handshake::XonXoff) t.c_iflag |= IXON | IXOFF;
+  if (s.Handshake == Handshake::RtsCts) t.c_cflag |= CRTSCTS;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   cfsetispeed(&t, speed);
@@ -167,21 +145,12 @@ std::string TSerial::SystemErrorText(int code) { return std::strerror(code); }
 
 int TSerial::PollFd() const { return Handle != 0 ? static_cast<int>(Handle) : -1; }
 
-void TSerial::Open() {
-  Failed = false;
-  FailedBecause = OpenFailure::None;
-  SystemError = 0;
-  if (Ready) {
-    Failed = true;
-    FailedBecause = OpenFailure::Busy;  // by this port itself
-    return;
-  }
-  if (openNotReady_) Close();  // never leak a port that refused its settings
+TSerial::TSerial() = default;
+TSerial::~TSerial() = default;
 
-  const std::string name = DevicePath.empty() ? DeviceNameFor(Port) : DevicePath;
-  InQueueInUse = InQueueSize;
-  lineLost_ = false;
+namespace serial_system {
 
+Opened OpenDevice(TSerial&, const std::string& name) {
   int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   int error = fd < 0 ? errno : 0;
   if (fd >= 0 && fd < 3) {
@@ -198,50 +167,31 @@ void TSerial::Open() {
     ::close(fd);
     fd = -1;
   }
-  if (fd < 0) {
-    Handle = 0;
-    Failed = true;
-    SystemError = error;
-    FailedBecause = OpenFailureOf(error);
-    return;
-  }
-  ::ioctl(fd, TIOCEXCL);  // not a terminal: Configure will refuse it
-  Handle = fd;
-  openNotReady_ = true;
+  if (fd < 0) return {0, error, OpenFailureOf(error)};
+  ::ioctl(fd, TIOCEXCL);  // not a terminal: ApplySettings will refuse it
+  return {fd, 0, OpenFailure::None};
 }
 
-void TSerial::Configure() {
-  DcbFlags = BuildDcbFlags(*this);
-  const int fd = PollFd();
+bool ApplySettings(TSerial& port) {
+  const int fd = port.PollFd();
   termios wanted{};
-  Failed = fd < 0 || ::tcgetattr(fd, &wanted) != 0 || !BuildTermios(*this, wanted) ||
-           ::tcsetattr(fd, TCSANOW, &wanted) != 0 || !TermiosTookEffect(fd, wanted);
-  if (!Failed) {
-    Ready = true;
-    openNotReady_ = false;
-  }
+  return fd >= 0 && ::tcgetattr(fd, &wanted) == 0 && BuildTermios(port, wanted) &&
+         ::tcsetattr(fd, TCSANOW, &wanted) == 0 && TermiosTookEffect(fd, wanted);
 }
 
-namespace {
-
-bool SetModemLine(int fd, int line, bool on) {
-  if (::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line) == 0) return true;
+bool SetModemLine(TSerial& port, ModemLine line, bool on) {
+  int bit = line == ModemLine::Dtr ? TIOCM_DTR : TIOCM_RTS;
+  if (::ioctl(port.PollFd(), on ? TIOCMBIS : TIOCMBIC, &bit) == 0) return true;
   return ModemLinesMissing(errno);
 }
 
-}  // namespace
-
-void TSerial::SetDtr(bool on) {
-  if (!Ready) return;
-  DcbFlags = on ? (DcbFlags | kDtrControlEnable) : (DcbFlags & ~kDtrControlEnable);
-  Failed = !SetModemLine(PollFd(), TIOCM_DTR, on);
+void CloseDevice(std::intptr_t handle) {
+  const int fd = static_cast<int>(handle);
+  ::ioctl(fd, TIOCNXCL);  // the terminal may outlive this descriptor
+  ::close(fd);
 }
 
-void TSerial::SetRts(bool on) {
-  if (!Ready) return;
-  DcbFlags = on ? (DcbFlags | kRtsControlEnable) : (DcbFlags & ~kRtsControlEnable);
-  Failed = !SetModemLine(PollFd(), TIOCM_RTS, on);
-}
+}  // namespace serial_system
 
 void TSerial::Write(const void* buffer, std::size_t count) {
   const int fd = PollFd();
@@ -294,19 +244,6 @@ std::size_t TSerial::BytesWaiting() {
     lineLost_ = true;
   }
   return 0;
-}
-
-void TSerial::Close() {
-  // Also releases a port that refused its settings: it must not stay claimed.
-  if (!Ready && !openNotReady_) return;
-  const int fd = PollFd();
-  if (fd >= 0) {
-    ::ioctl(fd, TIOCNXCL);  // the terminal may outlive this descriptor
-    ::close(fd);
-  }
-  Handle = 0;
-  Ready = false;
-  openNotReady_ = false;
 }
 
 }  // namespace q470

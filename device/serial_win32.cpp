@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "device/serial.h"
+#include "device/serial_system.h"
+#include "device/serial_win32.h"
 
 namespace q470 {
 
@@ -36,28 +38,52 @@ void SetFlagsWord(DCB& dcb, std::uint32_t word) {
   std::memcpy(reinterpret_cast<char*>(&dcb) + kFlagsOffset, &word, sizeof word);
 }
 
+BYTE ParityByte(Parity parity) {
+  switch (parity) {
+    case Parity::None: return NOPARITY;
+    case Parity::Odd: return ODDPARITY;
+    case Parity::Even: return EVENPARITY;
+    case Parity::Mark: return MARKPARITY;
+    case Parity::Space: return SPACEPARITY;
+  }
+  return static_cast<BYTE>(parity);  // not a parity: SetCommState refuses it
+}
+
+BYTE StopBitsByte(StopBits stopBits) {
+  switch (stopBits) {
+    case StopBits::One: return ONESTOPBIT;
+    case StopBits::OneAndAHalf: return ONE5STOPBITS;
+    case StopBits::Two: return TWOSTOPBITS;
+  }
+  return static_cast<BYTE>(stopBits);
+}
+
 DCB BuildDcb(const TSerial& s) {
+  const SerialPlatformState& state = *s.PlatformState();
+  const bool xonXoff = s.Handshake == Handshake::XonXoff;
+  const bool rtsCts = s.Handshake == Handshake::RtsCts;
+  const bool dtrDsr = s.Handshake == Handshake::DtrDsr;
   DCB dcb{};
   dcb.DCBlength = sizeof(DCB);
   dcb.BaudRate = static_cast<DWORD>(s.Baud);
   dcb.fBinary = 1;
-  dcb.fParity = s.Parity > 0 ? 1 : 0;
-  dcb.fOutxCtsFlow = s.Handshake == 2 ? 1 : 0;
-  dcb.fOutxDsrFlow = s.Handshake == 3 ? 1 : 0;
-  dcb.fDtrControl = s.Handshake == 3 ? DTR_CONTROL_HANDSHAKE : DTR_CONTROL_DISABLE;
-  dcb.fDsrSensitivity = s.Handshake == 3 ? 1 : 0;
+  dcb.fParity = s.Parity != Parity::None ? 1 : 0;
+  dcb.fOutxCtsFlow = rtsCts ? 1 : 0;
+  dcb.fOutxDsrFlow = dtrDsr ? 1 : 0;
+  dcb.fDtrControl = dtrDsr ? DTR_CONTROL_HANDSHAKE : DTR_CONTROL_DISABLE;
+  dcb.fDsrSensitivity = dtrDsr ? 1 : 0;
   dcb.fTXContinueOnXoff = 0;
-  dcb.fOutX = s.Handshake == 1 ? 1 : 0;
-  dcb.fInX = s.Handshake == 1 ? 1 : 0;
+  dcb.fOutX = xonXoff ? 1 : 0;
+  dcb.fInX = xonXoff ? 1 : 0;
   dcb.fErrorChar = s.NoErrorChar ? 0 : 1;
   dcb.fNull = 0;
-  dcb.fRtsControl = s.Handshake == 2 ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_DISABLE;
+  dcb.fRtsControl = rtsCts ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_DISABLE;
   dcb.fAbortOnError = 0;
-  dcb.XonLim = static_cast<WORD>(s.InQueueInUse / 4);
-  dcb.XoffLim = static_cast<WORD>(s.InQueueInUse - s.InQueueInUse / 4);
+  dcb.XonLim = static_cast<WORD>(state.InQueueInUse / 4);
+  dcb.XoffLim = static_cast<WORD>(state.InQueueInUse - state.InQueueInUse / 4);
   dcb.ByteSize = static_cast<BYTE>(s.DataBits & 0xFF);
-  dcb.Parity = static_cast<BYTE>(s.Parity & 0xFF);
-  dcb.StopBits = static_cast<BYTE>(s.StopBits & 0xFF);
+  dcb.Parity = ParityByte(s.Parity);
+  dcb.StopBits = StopBitsByte(s.StopBits);
   dcb.XonChar = 0x11;
   dcb.XoffChar = 0x13;
   dcb.ErrorChar = 0x3F;
@@ -70,23 +96,21 @@ DCB BuildDcb(const TSerial& s) {
 // changed it.
 bool ApplyDcb(const TSerial& s) {
   DCB dcb = BuildDcb(s);
-  SetFlagsWord(dcb, s.DcbFlags);
+  SetFlagsWord(dcb, s.PlatformState()->DcbFlags);
   return SetCommState(AsHandle(s.Handle), &dcb) != 0;
 }
 
 bool StartsWithCom(const std::string& name) {
-  return name.size() > 3 && (name[0] == 'C' || name[0] == 'c') && (name[1] == 'O' || name[1] == 'o') &&
-         (name[2] == 'M' || name[2] == 'm');
+  return name.size() > 3 && (name[0] == 'C' || name[0] == 'c') &&
+         (name[1] == 'O' || name[1] == 'o') && (name[2] == 'M' || name[2] == 'm');
 }
 
 // "COM12" as the user writes it only opens through the device namespace.
-std::string DeviceNameOf(const TSerial& s) {
-  if (s.DevicePath.empty()) return TSerial::DeviceNameFor(s.Port);
-  if (StartsWithCom(s.DevicePath)) return "\\\\.\\" + s.DevicePath;
-  return s.DevicePath;
+std::string InDeviceNamespace(const std::string& name) {
+  return StartsWithCom(name) ? "\\\\.\\" + name : name;
 }
 
-// Why CreateFile refused the device `name` (as DeviceNameOf gives it).
+// Why CreateFile refused the device `name` (as InDeviceNamespace gives it).
 OpenFailure OpenFailureOf(DWORD error, const std::string& name) {
   switch (error) {
     case ERROR_ACCESS_DENIED:
@@ -111,7 +135,9 @@ OpenFailure OpenFailureOf(DWORD error, const std::string& name) {
 
 }  // namespace
 
-std::string TSerial::DeviceNameFor(std::int32_t port) { return "\\\\.\\COM" + std::to_string(port); }
+std::string TSerial::DeviceNameFor(std::int32_t port) {
+  return "\\\\.\\COM" + std::to_string(port);
+}
 
 std::string TSerial::SystemErrorText(int code) {
   char* text = nullptr;
@@ -126,56 +152,41 @@ std::string TSerial::SystemErrorText(int code) {
 
 int TSerial::PollFd() const { return -1; }
 
-void TSerial::Open() {
-  Failed = false;
-  FailedBecause = OpenFailure::None;
-  SystemError = 0;
-  if (Ready) {
-    Failed = true;
-    FailedBecause = OpenFailure::Busy;  // by this port itself
-    return;
-  }
-  if (openNotReady_) Close();  // never leak a port that refused its settings
+TSerial::TSerial() : platform_(std::make_unique<SerialPlatformState>()) {}
+TSerial::~TSerial() = default;
 
-  lineLost_ = false;
-  const std::string name = DeviceNameOf(*this);
-  const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               0, nullptr);
+namespace serial_system {
+
+Opened OpenDevice(TSerial& port, const std::string& wanted) {
+  SerialPlatformState& state = *port.PlatformState();
+  state.InQueueInUse = state.InQueueSize;
+  const std::string name = InDeviceNamespace(wanted);
+  const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    Handle = 0;
-    Failed = true;
-    SystemError = static_cast<int>(error);
-    FailedBecause = OpenFailureOf(error, name);
-  } else {
-    Handle = reinterpret_cast<std::intptr_t>(h);
-    openNotReady_ = true;
-    // Only a wish to the driver; some drivers (and Wine) ignore it.
-    SetupComm(h, static_cast<DWORD>(InQueueSize), static_cast<DWORD>(OutQueueSize));
+    return {0, static_cast<int>(error), OpenFailureOf(error, name)};
   }
-  InQueueInUse = InQueueSize;
+  // Only a wish to the driver; some drivers (and Wine) ignore it.
+  SetupComm(h, static_cast<DWORD>(state.InQueueSize), static_cast<DWORD>(state.OutQueueSize));
+  return {reinterpret_cast<std::intptr_t>(h), 0, OpenFailure::None};
 }
 
-void TSerial::Configure() {
-  DcbFlags = FlagsWordOf(BuildDcb(*this));
-  Failed = Handle == 0 || !ApplyDcb(*this);
-  if (!Failed) {
-    Ready = true;
-    openNotReady_ = false;
-  }
+bool ApplySettings(TSerial& port) {
+  port.PlatformState()->DcbFlags = FlagsWordOf(BuildDcb(port));
+  return port.Handle != 0 && ApplyDcb(port);
 }
 
-void TSerial::SetDtr(bool on) {
-  if (!Ready) return;
-  DcbFlags = on ? (DcbFlags | kDtrControlEnable) : (DcbFlags & ~kDtrControlEnable);
-  Failed = !ApplyDcb(*this);
+bool SetModemLine(TSerial& port, ModemLine line, bool on) {
+  const std::uint32_t bit = line == ModemLine::Dtr ? kDtrControlEnable : kRtsControlEnable;
+  std::uint32_t& flags = port.PlatformState()->DcbFlags;
+  flags = on ? (flags | bit) : (flags & ~bit);
+  return ApplyDcb(port);
 }
 
-void TSerial::SetRts(bool on) {
-  if (!Ready) return;
-  DcbFlags = on ? (DcbFlags | kRtsControlEnable) : (DcbFlags & ~kRtsControlEnable);
-  Failed = !ApplyDcb(*this);
-}
+void CloseDevice(std::intptr_t handle) { CloseHandle(AsHandle(handle)); }
+
+}  // namespace serial_system
 
 void TSerial::Write(const void* buffer, std::size_t count) {
   if (Handle == 0) {
@@ -184,7 +195,8 @@ void TSerial::Write(const void* buffer, std::size_t count) {
   }
   OVERLAPPED writeOverlapped{};  // synchronous handle: only carries an empty event
   DWORD written = 0;
-  Failed = WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), &written, &writeOverlapped) == 0;
+  Failed = WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), &written,
+                     &writeOverlapped) == 0;
 }
 
 std::size_t TSerial::Read(void* buffer, std::size_t count) {
@@ -206,15 +218,6 @@ std::size_t TSerial::BytesWaiting() {
     return 0;
   }
   return status.cbInQue;
-}
-
-void TSerial::Close() {
-  // Also releases a port that refused its settings: it must not stay claimed.
-  if (!Ready && !openNotReady_) return;
-  if (Handle != 0) CloseHandle(AsHandle(Handle));
-  Handle = 0;
-  Ready = false;
-  openNotReady_ = false;
 }
 
 }  // namespace q470

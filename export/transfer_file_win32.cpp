@@ -1,57 +1,19 @@
-// Saving a line list on Windows: a new temporary file beside the target,
-// written, flushed to disk and moved over the target in one step. Until the
-// move the old file stays as it was; a failure removes the temporary file.
+// Saving a file on Windows: what differs from POSIX. A read-only target is
+// refused; the move replaces the target and writes through, so no folder
+// needs syncing.
 #include <windows.h>
 
-#include <random>
 #include <string>
-#include <vector>
 
-#include "export/crlf_lines.h"
-#include "export/transfer_file.h"
+#include "export/transfer_file_system.h"
 
-namespace q470 {
+namespace q470::transfer_file {
 
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-// The folder part with its separator ("C:\daten\", "C:" for "C:mess.dat"),
-// empty for a bare name.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  if (slash != std::string::npos) return path.substr(0, slash + 1);
-  if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
-  return std::string();
-}
-
-HANDLE CreateUniqueFile(const std::string& folder, std::string& tempPath) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device entropy;
-  std::minstd_rand pick(entropy());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = ".q470-";
-    for (int i = 0; i < 8; ++i) name += kLetters[pick() % (sizeof kLetters - 1)];
-    tempPath = folder + name + ".tmp";
-    const HANDLE h = CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) return h;
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-  }
-  return INVALID_HANDLE_VALUE;
-}
-
-bool WriteAll(HANDLE h, const char* data, std::size_t size) {
-  while (size > 0) {
-    const DWORD piece = static_cast<DWORD>(size < kChunk ? size : kChunk);
-    DWORD written = 0;
-    if (WriteFile(h, data, piece, &written, nullptr) == 0 || written == 0) return false;
-    data += written;
-    size -= written;
-  }
-  return true;
-}
+HANDLE AsHandle(FileId file) { return reinterpret_cast<HANDLE>(file); }
 
 // Windows refuses to replace a read-only file, but not every system that
 // runs Windows programs does (Wine does replace it): ask first.
@@ -63,23 +25,53 @@ bool IsReadOnlyFile(const std::string& path) {
 
 }  // namespace
 
-bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
-  if (path.empty() || IsReadOnlyFile(path)) return false;
-  std::string tempPath;
-  const HANDLE h = CreateUniqueFile(FolderOf(path), tempPath);
-  if (h == INVALID_HANDLE_VALUE) return false;
+bool ResolveTarget(std::string& path) { return !IsReadOnlyFile(path); }
 
-  bool ok = WriteCrLfLines(lines, [h](const char* data, std::size_t size) { return WriteAll(h, data, size); }) && FlushFileBuffers(h) != 0;
-  if (CloseHandle(h) == 0) ok = false;
-  // A folder of that name refuses the move and stays as it was.
-  if (ok) {
-    ok = MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+// "C:\daten\", "C:" for "C:mess.dat".
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  if (slash != std::string::npos) return path.substr(0, slash + 1);
+  if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+  return std::string();
+}
+
+Created CreateNew(const std::string& path, FileId& file) {
+  const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    file = reinterpret_cast<FileId>(h);
+    return Created::Ok;
   }
-  if (!ok) {
-    DeleteFileA(tempPath.c_str());
-    return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Created::NameTaken
+                                                                     : Created::Failed;
+}
+
+bool WriteAll(FileId file, const char* data, std::size_t size) {
+  while (size > 0) {
+    const DWORD piece = static_cast<DWORD>(size < kChunk ? size : kChunk);
+    DWORD written = 0;
+    if (WriteFile(AsHandle(file), data, piece, &written, nullptr) == 0 || written == 0) {
+      return false;
+    }
+    data += written;
+    size -= written;
   }
   return true;
 }
 
-}  // namespace q470
+bool FlushToDisk(FileId file, const std::string&) { return FlushFileBuffers(AsHandle(file)) != 0; }
+
+bool CloseFile(FileId file) { return CloseHandle(AsHandle(file)) != 0; }
+
+// A folder of that name refuses the move and stays as it was.
+bool ReplaceTarget(const std::string& temp, const std::string& target) {
+  return MoveFileExA(temp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
+
+void SyncFolder(const std::string&) {}
+
+}  // namespace q470::transfer_file

@@ -1,19 +1,42 @@
+// Reading the customer file, the same on every platform but for opening
+// and the raw read (customer_file_posix.cpp, customer_file_win32.cpp), and
+// converting a ZIV 2000 customer file.
 #include "send/customer_file.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "base/scan.h"
+#include "send/customer_file_system.h"
+#include "send/customer_text.h"
 
 namespace q470 {
 
 namespace {
+
+using customer_file::FileId;
+
+// Closes the file however the reading ends.
+class OpenFile {
+ public:
+  explicit OpenFile(FileId file) : file_(file) {}
+  ~OpenFile() { customer_file::CloseFile(file_); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  FileId get() const { return file_; }
+
+ private:
+  FileId file_;
+};
 
 constexpr std::int32_t kSourceNoCode = 5300000;
 constexpr std::int32_t kNumberCode = 5300001;
 constexpr std::int32_t kNameCode = 5300002;
 
 // The value of a ZIV line: everything after its 7-digit code.
-std::string ValueOf(const std::string& line) { return line.size() > 7 ? line.substr(7) : std::string(); }
+std::string ValueOf(const std::string& line) {
+  return line.size() > 7 ? line.substr(7) : std::string();
+}
 
 // Characters 8 and 9 without trailing blanks, a "0" in front when shorter
 // than 2: '7' -> '07', '' -> '0', ' 7' stays, '123' -> '12'.
@@ -24,6 +47,30 @@ std::string SourceNoOf(const std::string& line) {
 }
 
 }  // namespace
+
+CustomerFileRead ReadCustomerFile(const std::string& path, std::vector<std::string>& lines) {
+  if (path.empty()) return CustomerFileRead::NotFound;
+  FileId opened = customer_file::kNoFile;
+  const CustomerFileRead openResult = customer_file::OpenForReading(path, opened);
+  if (openResult != CustomerFileRead::Ok) return openResult;
+  const OpenFile file(opened);
+  if (!customer_file::MayRead(file.get())) return CustomerFileRead::ReadError;
+
+  CustomerTextSplitter splitter;
+  std::vector<char> buffer(64 * 1024);
+  while (!splitter.TextEnded()) {
+    const std::ptrdiff_t n = customer_file::ReadSome(file.get(), buffer.data(), buffer.size());
+    if (n < 0) return CustomerFileRead::ReadError;
+    if (n == 0) break;
+    if (!splitter.Feed({buffer.data(), static_cast<std::size_t>(n)})) {
+      return CustomerFileRead::ReadError;
+    }
+  }
+  std::vector<std::string> result;
+  if (!splitter.Finish(result)) return CustomerFileRead::ReadError;
+  lines = std::move(result);
+  return CustomerFileRead::Ok;
+}
 
 ZivCustomers ConvertZivCustomerFile(const std::vector<std::string>& lines,
                                     const std::function<void(std::size_t)>& onLine) {

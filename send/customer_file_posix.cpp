@@ -5,28 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
-#include "send/customer_file.h"
-#include "send/customer_text.h"
+#include "send/customer_file_system.h"
 
-namespace q470 {
+namespace q470::customer_file {
 
 namespace {
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);  // also drops our lock
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+int AsFd(FileId file) { return static_cast<int>(file); }
 
 bool NameCannotExist(int error) {
   return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
@@ -34,37 +20,33 @@ bool NameCannotExist(int error) {
 
 }  // namespace
 
-CustomerFileRead ReadCustomerFile(const std::string& path, std::vector<std::string>& lines) {
-  if (path.empty()) return CustomerFileRead::NotFound;
-
-  // O_NONBLOCK so that a FIFO cannot hang the job in open(); it is refused
-  // below like every other file that is not a regular one.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.get() < 0) {
+CustomerFileRead OpenForReading(const std::string& path, FileId& file) {
+  // O_NONBLOCK so that a FIFO cannot hang the job in open(); MayRead
+  // refuses it like every other file that is not a regular one.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
     return NameCannotExist(errno) ? CustomerFileRead::NotFound : CustomerFileRead::ReadError;
   }
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return CustomerFileRead::ReadError;
-  // Nobody may write the file while we read it: a program that holds it
-  // locked for writing makes it unreadable, and our shared lock keeps
-  // cooperating writers out until we are done.
-  if (::flock(file.get(), LOCK_SH | LOCK_NB) != 0) return CustomerFileRead::ReadError;
-
-  CustomerTextSplitter splitter;
-  std::vector<char> buffer(64 * 1024);
-  while (!splitter.TextEnded()) {
-    const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return CustomerFileRead::ReadError;
-    }
-    if (n == 0) break;
-    if (!splitter.Feed({buffer.data(), static_cast<std::size_t>(n)})) return CustomerFileRead::ReadError;
-  }
-  std::vector<std::string> result;
-  if (!splitter.Finish(result)) return CustomerFileRead::ReadError;
-  lines = std::move(result);
+  file = fd;
   return CustomerFileRead::Ok;
 }
 
-}  // namespace q470
+bool MayRead(FileId file) {
+  struct stat info {};
+  if (::fstat(AsFd(file), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  // A program that holds the file locked for writing makes it unreadable,
+  // and our shared lock keeps cooperating writers out until we are done.
+  return ::flock(AsFd(file), LOCK_SH | LOCK_NB) == 0;
+}
+
+std::ptrdiff_t ReadSome(FileId file, char* buffer, std::size_t size) {
+  ssize_t n;
+  do {
+    n = ::read(AsFd(file), buffer, size);
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? -1 : n;
+}
+
+void CloseFile(FileId file) { ::close(AsFd(file)); }  // also drops our lock
+
+}  // namespace q470::customer_file

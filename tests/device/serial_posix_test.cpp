@@ -1,7 +1,8 @@
-// TSerial on a pseudo-terminal: its flags and calling order, raw 8-bit
-// transfer, exclusive use, refused settings, and a hang-up.
+// TSerial on a pseudo-terminal: the termios settings it leaves, its calling
+// order, raw 8-bit transfer, exclusive use, refused settings, and a hang-up.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
 #include <cstdio>
@@ -47,32 +48,89 @@ class SerialOnPty : public ::testing::Test {
   TSerial port_;
 };
 
+// The line as termios has it after Configure with the defaults: raw, 8N1,
+// no flow control, 9600 baud, a read returning as soon as one byte is there.
+void ExpectRawNineHundredBaud8N1(int fd) {
+  termios line{};
+  ASSERT_EQ(::tcgetattr(fd, &line), 0);
+  EXPECT_EQ(cfgetospeed(&line), B9600);
+  EXPECT_EQ(cfgetispeed(&line), B9600);
+  EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(line.c_cflag & (PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS), 0u);
+  EXPECT_EQ(line.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+  EXPECT_EQ(line.c_iflag & (IXON | IXOFF | IXANY | INPCK | ISTRIP | ICRNL | INLCR | IGNCR |
+                            BRKINT | PARMRK),
+            0u);
+  EXPECT_EQ(line.c_oflag & OPOST, 0u);
+  EXPECT_EQ(line.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(line.c_cc[VMIN], 1);
+  EXPECT_EQ(line.c_cc[VTIME], 0);
+}
+
 TEST_F(SerialOnPty, ConfiguresNineHundredBaudRawWithDtrAndRtsOn) {
   port_.Open();
   EXPECT_FALSE(port_.Failed);
   EXPECT_FALSE(port_.Ready);  // open is not ready yet
-  EXPECT_EQ(port_.InQueueInUse, 2048);
   port_.Configure();
   EXPECT_FALSE(port_.Failed);
   EXPECT_TRUE(port_.Ready);
-  EXPECT_EQ(port_.DcbFlags, 0x0001u);
+  ExpectRawNineHundredBaud8N1(port_.PollFd());
+  EXPECT_EQ(port_.PlatformState(), nullptr);  // termios holds the whole line
 
   // A pseudo-terminal has no modem lines; that is no failure.
   port_.SetDtr(true);
   EXPECT_FALSE(port_.Failed);
   port_.SetRts(true);
   EXPECT_FALSE(port_.Failed);
-  EXPECT_EQ(port_.DcbFlags, 0x1011u);
+  int lines = 0;
+  if (::ioctl(port_.PollFd(), TIOCMGET, &lines) == 0) {
+    EXPECT_EQ(lines & (TIOCM_DTR | TIOCM_RTS), TIOCM_DTR | TIOCM_RTS);
+  }
+  // The modem lines leave the rest of the line as it was.
+  ExpectRawNineHundredBaud8N1(port_.PollFd());
+}
 
-  termios line{};
-  ASSERT_EQ(::tcgetattr(port_.PollFd(), &line), 0);
-  EXPECT_EQ(cfgetospeed(&line), B9600);
-  EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
-  EXPECT_EQ(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
-  EXPECT_EQ(line.c_iflag & (IXON | IXOFF), 0u);
-  EXPECT_EQ(line.c_lflag & ICANON, 0u);
-  EXPECT_EQ(line.c_cc[VMIN], 1);
-  EXPECT_EQ(line.c_cc[VTIME], 0);
+using Change = void (*)(TSerial&);
+
+// `port` opened on `pty` with one setting changed, then configured: Failed
+// says whether the line refused the settings.
+void OpenAndConfigureChanged(test::PtyPair& pty, TSerial& port, Change change) {
+  port.DevicePath = pty.SlavePath();
+  change(port);
+  port.Open();
+  ASSERT_FALSE(port.Failed);
+  port.Configure();
+}
+
+// Settings other than the link's that a Linux line can take, read back.
+TEST(Serial, OtherSettingsReachTermios) {
+  struct Case {
+    const char* what;
+    Change change;
+    tcflag_t cflags;  // of CSTOPB | CRTSCTS
+    tcflag_t iflags;  // of IXON | IXOFF
+    speed_t speed;
+  };
+  const Case cases[] = {
+      {"defaults", [](TSerial&) {}, 0, 0, B9600},
+      {"two stop bits", [](TSerial& s) { s.StopBits = StopBits::Two; }, CSTOPB, 0, B9600},
+      {"XON/XOFF", [](TSerial& s) { s.Handshake = Handshake::XonXoff; }, 0, IXON | IXOFF, B9600},
+      {"RTS/CTS", [](TSerial& s) { s.Handshake = Handshake::RtsCts; }, CRTSCTS, 0, B9600},
+      {"19200 baud", [](TSerial& s) { s.Baud = 19200; }, 0, 0, B19200},
+  };
+  for (const Case& c : cases) {
+    test::PtyPair pty;
+    TSerial port;
+    ASSERT_NO_FATAL_FAILURE(OpenAndConfigureChanged(pty, port, c.change)) << c.what;
+    ASSERT_FALSE(port.Failed) << c.what;
+    termios line{};
+    ASSERT_EQ(::tcgetattr(port.PollFd(), &line), 0) << c.what;
+    EXPECT_EQ(line.c_cflag & (CSTOPB | CRTSCTS), c.cflags) << c.what;
+    EXPECT_EQ(line.c_iflag & (IXON | IXOFF), c.iflags) << c.what;
+    EXPECT_EQ(cfgetospeed(&line), c.speed) << c.what;
+    EXPECT_EQ(line.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD)) << c.what;
+    port.Close();
+  }
 }
 
 TEST_F(SerialOnPty, PassesEveryByteValueUnchangedBothWays) {
@@ -102,7 +160,7 @@ TEST_F(SerialOnPty, NotReadyPortReadsNothingAndIgnoresModemLines) {
     port_.SetRts(true);
     EXPECT_EQ(port_.Failed, before);
   }
-  EXPECT_EQ(port_.DcbFlags, 0u);
+  EXPECT_EQ(port_.Handle, 0);
 
   port_.Close();
   port_.Close();
@@ -169,7 +227,6 @@ TEST(Serial, OpenOfAMissingDeviceFailsWithoutHandle) {
     port.Open();
     EXPECT_TRUE(port.Failed) << c.path;
     EXPECT_EQ(port.Handle, 0) << c.path;
-    EXPECT_EQ(port.InQueueInUse, 2048) << c.path;
     EXPECT_FALSE(port.Ready) << c.path;
     EXPECT_EQ(port.FailedBecause, OpenFailure::NotThere) << c.path;
     EXPECT_EQ(port.SystemError, c.error) << c.path;
@@ -225,22 +282,18 @@ TEST(Serial, RefusedSettingsLeaveThePortUnreadyAndCloseReleasesIt) {
 TEST(Serial, SettingsThePlatformCannotExpressAreRefused) {
   struct Case {
     const char* what;
-    void (*change)(TSerial&);
+    Change change;
   };
   const Case cases[] = {
       {"odd baud rate", [](TSerial& s) { s.Baud = 12345; }},
       {"nine data bits", [](TSerial& s) { s.DataBits = 9; }},
-      {"DTR/DSR handshake", [](TSerial& s) { s.Handshake = 3; }},
-      {"unknown parity", [](TSerial& s) { s.Parity = 5; }},
+      {"DTR/DSR handshake", [](TSerial& s) { s.Handshake = Handshake::DtrDsr; }},
+      {"unknown parity", [](TSerial& s) { s.Parity = static_cast<Parity>(5); }},
   };
   for (const Case& c : cases) {
     test::PtyPair pty;
     TSerial port;
-    port.DevicePath = pty.SlavePath();
-    c.change(port);
-    port.Open();
-    ASSERT_FALSE(port.Failed) << c.what;
-    port.Configure();
+    ASSERT_NO_FATAL_FAILURE(OpenAndConfigureChanged(pty, port, c.change)) << c.what;
     EXPECT_TRUE(port.Failed) << c.what;
     EXPECT_FALSE(port.Ready) << c.what;
     port.Close();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "device/serial.h"
+#include "device/serial_win32.h"
 
 namespace q470 {
 namespace {
@@ -33,7 +34,8 @@ TEST(SerialWin32, APortThatIsNotThereFailsToOpen) {
   EXPECT_TRUE(serial.Failed);
   EXPECT_EQ(serial.Handle, 0);
   EXPECT_FALSE(serial.Ready);
-  EXPECT_EQ(serial.InQueueInUse, 2048) << "taken over whether the open succeeds or not";
+  EXPECT_EQ(Win32StateOf(serial).InQueueInUse, 2048)
+      << "taken over whether the open succeeds or not";
   EXPECT_EQ(serial.FailedBecause, OpenFailure::NotThere);
   EXPECT_EQ(serial.SystemError, ERROR_FILE_NOT_FOUND);
 }
@@ -44,7 +46,7 @@ TEST(SerialWin32, APortThatIsNotReadyReadsNothingAndIgnoresTheModemLines) {
   serial.SetDtr(true);
   serial.SetRts(true);
   EXPECT_TRUE(serial.Failed) << "left as it was";
-  EXPECT_EQ(serial.DcbFlags, 0u);
+  EXPECT_EQ(Win32StateOf(serial).DcbFlags, 0u);
   unsigned char buffer[4] = {1, 2, 3, 4};
   EXPECT_EQ(serial.Read(buffer, sizeof buffer), 0u);
   EXPECT_EQ(buffer[0], 1);
@@ -91,7 +93,7 @@ TEST_F(SerialWin32OnAPort, TheLineIsSetUpAndAnswers) {
   serial_.Configure();
   ASSERT_FALSE(serial_.Failed);
   EXPECT_TRUE(serial_.Ready);
-  EXPECT_EQ(serial_.DcbFlags, 0x0001u);
+  EXPECT_EQ(Win32StateOf(serial_).DcbFlags, 0x0001u);
 
   DCB applied{};
   applied.DCBlength = sizeof applied;
@@ -106,7 +108,7 @@ TEST_F(SerialWin32OnAPort, TheLineIsSetUpAndAnswers) {
   // word changes all the same.
   serial_.SetDtr(true);
   serial_.SetRts(true);
-  EXPECT_EQ(serial_.DcbFlags, 0x1011u);
+  EXPECT_EQ(Win32StateOf(serial_).DcbFlags, 0x1011u);
 
   EXPECT_EQ(Ask("R004"), "KT470 V2.10 SN 12345");
   EXPECT_EQ(Ask("R212"), "ZIV-KT470-0012345");
@@ -129,17 +131,17 @@ TEST_F(SerialWin32OnAPort, TheLineIsSetUpAndAnswers) {
 TEST_F(SerialWin32OnAPort, TheFlagsWordFollowsTheSettings) {
   const struct {
     const char* what;
-    std::int16_t parity;
-    std::uint8_t handshake;
+    Parity parity;
+    Handshake handshake;
     bool noErrorChar;
     std::uint32_t flags;
   } cases[] = {
-      {"defaults", 0, 0, true, 0x0001},
-      {"even parity", 2, 0, true, 0x0003},
-      {"XON/XOFF", 0, 1, true, 0x0301},
-      {"RTS/CTS", 0, 2, true, 0x2005},
-      {"DTR/DSR", 0, 3, true, 0x0069},
-      {"error character", 0, 0, false, 0x0401},
+      {"defaults", Parity::None, Handshake::None, true, 0x0001},
+      {"even parity", Parity::Even, Handshake::None, true, 0x0003},
+      {"XON/XOFF", Parity::None, Handshake::XonXoff, true, 0x0301},
+      {"RTS/CTS", Parity::None, Handshake::RtsCts, true, 0x2005},
+      {"DTR/DSR", Parity::None, Handshake::DtrDsr, true, 0x0069},
+      {"error character", Parity::None, Handshake::None, false, 0x0401},
   };
   for (const auto& c : cases) {
     TSerial serial;
@@ -150,7 +152,7 @@ TEST_F(SerialWin32OnAPort, TheFlagsWordFollowsTheSettings) {
     serial.Open();
     ASSERT_FALSE(serial.Failed) << c.what;
     serial.Configure();
-    EXPECT_EQ(serial.DcbFlags, c.flags) << c.what;
+    EXPECT_EQ(Win32StateOf(serial).DcbFlags, c.flags) << c.what;
     serial.Close();
     EXPECT_EQ(serial.Handle, 0) << c.what;
   }

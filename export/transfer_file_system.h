@@ -1,0 +1,36 @@
+// The calls in which saving a file differs per platform, one file each
+// (transfer_file_posix.cpp, transfer_file_win32.cpp); transfer_file.cpp
+// holds the rest. Only those three files include this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace q470::transfer_file {
+
+// An open file: a descriptor or a HANDLE. -1 means none on both.
+using FileId = std::intptr_t;
+constexpr FileId kNoFile = -1;
+
+enum class Created { Ok, NameTaken, Failed };
+
+// The file a save replaces, `path` turned into it where the system follows
+// links; false when it must not be replaced.
+bool ResolveTarget(std::string& path);
+// The folder part with its separator, empty for a bare name.
+std::string FolderOf(const std::string& path);
+// Creates `path` only if nothing of that name exists, for writing.
+Created CreateNew(const std::string& path, FileId& file);
+bool WriteAll(FileId file, const char* data, std::size_t size);
+// Everything written on disk; where the system has permissions, those of
+// the file it replaces.
+bool FlushToDisk(FileId file, const std::string& target);
+bool CloseFile(FileId file);
+// Replaces `target` with `temp` in one step.
+bool ReplaceTarget(const std::string& temp, const std::string& target);
+void RemoveFile(const std::string& path);
+// Makes the replacement itself durable where the system needs asking.
+void SyncFolder(const std::string& folder);
+
+}  // namespace q470::transfer_file
