@@ -75,6 +75,21 @@ bool DeviceLink::OpenLink() {
 void DeviceLink::CloseLink() {
   if (trace_ != nullptr && Serial.Ready) trace_->Note("close");
   Serial.Close();
+  // Nothing of this connection is handed to the next one.
+  receivedAt_ = receivedEnd_ = 0;
+}
+
+bool DeviceLink::NextByte(std::uint8_t& b, bool& mayRead) {
+  if (receivedAt_ == receivedEnd_) {
+    if (!mayRead) return false;
+    mayRead = false;
+    receivedAt_ = 0;
+    receivedEnd_ = Serial.Read(received_.data(), received_.size());
+    if (receivedEnd_ == 0) return false;
+  }
+  b = received_[receivedAt_++];
+  if (trace_ != nullptr) trace_->Received(b);
+  return true;
 }
 
 void DeviceLink::PurgeInput() {
@@ -82,9 +97,9 @@ void DeviceLink::PurgeInput() {
   waitTicks_ = 1;
   while (waitTicks_ > 0) {
     host_.ProcessMessages(Serial.PollFd());
-    if (Serial.HasInput()) {
-      std::uint8_t dropped;
-      if (Serial.Read(&dropped, 1) == 1 && trace_ != nullptr) trace_->Received(dropped);
+    bool mayRead = true;
+    std::uint8_t dropped;
+    while (NextByte(dropped, mayRead)) {
     }
     // A hung-up line would wake every wait at once: leave it to the next
     // request to report.
@@ -97,22 +112,22 @@ Answer DeviceLink::SendRequest(const std::string& command) {
   Answer answer;
   if (failed_) return answer;
 
-  // One byte per write, as the device has always been fed.
-  for (const char c : command) {
-    const auto b = static_cast<std::uint8_t>(c);
-    Serial.WriteByte(b);
-    if (trace_ != nullptr) trace_->Sent(b);
+  // The command and its end mark in one write.
+  std::string request = command;
+  request += static_cast<char>(kEndMark);
+  Serial.Write(request.data(), request.size());
+  if (trace_ != nullptr) {
+    for (const char c : request) trace_->Sent(static_cast<std::uint8_t>(c));
   }
-  Serial.WriteByte(kEndMark);
-  if (trace_ != nullptr) trace_->Sent(kEndMark);
 
   std::string& reply = answer.Text;
   waitTicks_ = kReplyTicks;
+  // Bytes left from before first; the port is read when it wakes the wait
+  // (a read right after the write would find nothing yet).
+  bool mayRead = false;
   for (;;) {
-    for (std::size_t waiting = Serial.BytesWaiting(); waiting > 0; --waiting) {
-      std::uint8_t b;
-      if (Serial.Read(&b, 1) != 1) break;
-      if (trace_ != nullptr) trace_->Received(b);
+    std::uint8_t b;
+    while (NextByte(b, mayRead)) {
       if (b == kEndMark) {
         answer.Complete = true;
         break;
@@ -131,6 +146,7 @@ Answer DeviceLink::SendRequest(const std::string& command) {
     // and a reply that arrived in time is an answer.
     if (waitTicks_ == 0) break;
     host_.ProcessMessages(Serial.PollFd());
+    mayRead = true;
   }
 
   if (!answer.Complete) {

@@ -4,6 +4,8 @@
 // again for the next job.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -53,9 +55,19 @@ class DeviceLink {
   Host& host_;
   PortFinder findPort_;
   PortLookup lastLookup_;
+  // Moves the next received byte into `b`: from the bytes read before, or,
+  // when they are used up and `mayRead` allows it, from one read of all the
+  // port holds now (which uses up `mayRead`: one read per wake-up).
+  bool NextByte(std::uint8_t& b, bool& mayRead);
+
   ByteTrace* trace_ = nullptr;
   bool failed_ = false;
   int waitTicks_ = 0;
+  // Received and not yet handed out: what follows a reply's CR waits here
+  // for the next request.
+  std::array<std::uint8_t, 256> received_{};
+  std::size_t receivedAt_ = 0;
+  std::size_t receivedEnd_ = 0;
 };
 
 // The opening of every job on an open link: what the device sent unasked is

@@ -58,6 +58,7 @@ class TSerial {
   void SetRts(bool on);
   void Write(const void* buffer, std::size_t count);
   void WriteByte(std::uint8_t b);
+  // What is there, at most `count` bytes, without waiting; 0 when nothing is.
   std::size_t Read(void* buffer, std::size_t count);
   std::uint8_t ReadByte();
   std::size_t BytesWaiting();

@@ -201,6 +201,11 @@ void TSerial::Write(const void* buffer, std::size_t count) {
 
 std::size_t TSerial::Read(void* buffer, std::size_t count) {
   if (!Ready || count == 0) return 0;
+  // Only what is queued: the port's time-outs are left as they are, and a
+  // read of more could wait for bytes that never come.
+  const std::size_t queued = BytesWaiting();
+  if (queued < count) count = queued;
+  if (count == 0) return 0;
   OVERLAPPED readOverlapped{};
   DWORD got = 0;
   ReadFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), &got, &readOverlapped);

@@ -6,8 +6,7 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 }
 
-bool WriteCrLfLines(const std::vector<std::string>& lines,
-                    const std::function<bool(const char* data, std::size_t size)>& writeAll) {
+bool WriteCrLfLines(const std::vector<std::string>& lines, const ChunkWriter& writeAll) {
   std::string buffer;
   buffer.reserve(kChunk);
   for (const std::string& line : lines) {

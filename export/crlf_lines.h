@@ -9,8 +9,10 @@
 
 namespace q470 {
 
-// `writeAll` writes a whole chunk or returns false; so does this.
-bool WriteCrLfLines(const std::vector<std::string>& lines,
-                    const std::function<bool(const char* data, std::size_t size)>& writeAll);
+// Writes a whole chunk of bytes or returns false.
+using ChunkWriter = std::function<bool(const char* data, std::size_t size)>;
+
+// Every line and its CR LF through `writeAll`; false when a write failed.
+bool WriteCrLfLines(const std::vector<std::string>& lines, const ChunkWriter& writeAll);
 
 }  // namespace q470

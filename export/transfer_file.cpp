@@ -36,9 +36,10 @@ FileId CreateUniqueFile(const std::string& folder, std::string& tempPath) {
   return kNoFile;
 }
 
-}  // namespace
+// Writes the file's bytes through the writer it is given; false on failure.
+using ContentWriter = std::function<bool(const ChunkWriter& writeAll)>;
 
-bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
+bool SaveFile(const std::string& path, const ContentWriter& writeContent) {
   std::string target = path;
   if (target.empty() || !transfer_file::ResolveTarget(target)) return false;
   const std::string folder = transfer_file::FolderOf(target);
@@ -46,7 +47,7 @@ bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
   const FileId file = CreateUniqueFile(folder, tempPath);
   if (file == kNoFile) return false;
 
-  bool ok = WriteCrLfLines(lines, [file](const char* data, std::size_t size) {
+  bool ok = writeContent([file](const char* data, std::size_t size) {
               return transfer_file::WriteAll(file, data, size);
             }) &&
             transfer_file::FlushToDisk(file, target);
@@ -58,6 +59,22 @@ bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
   }
   transfer_file::SyncFolder(folder);
   return true;
+}
+
+}  // namespace
+
+bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
+  return SaveFile(path, [&lines](const ChunkWriter& writeAll) { return WriteCrLfLines(lines, writeAll); });
+}
+
+bool SaveLineList(const std::string& path, const LineList& lines) {
+  // The list holds the file's bytes already: written as they are, in one pass.
+  return SaveFile(path, [&lines](const ChunkWriter& writeAll) {
+    for (const std::string& chunk : lines.Chunks()) {
+      if (!writeAll(chunk.data(), chunk.size())) return false;
+    }
+    return true;
+  });
 }
 
 }  // namespace q470

@@ -179,7 +179,7 @@ void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType
     return;
   }
   if (failed || !HasText(fileName)) return;
-  if (!SaveLines(fileName, ChosenList(state, type).Lines())) {
+  if (!SaveLineList(fileName, ChosenList(state, type))) {
     host.ShowError("Schreibfehler " + fileName, ExitStatus::FileError);
   }
 }
