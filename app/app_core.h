@@ -20,7 +20,7 @@ class AppCore {
   Host& host;
   DeviceLink Link;
   FetchState Fetch;
-  std::string ProgramFolder;  // ends in a path separator
+  std::string ProgramFolder;       // ends in a path separator
   Job CommandLineJob = Job::None;  // the job the command line asked for
 
   // The link's part of every 100 ms tick.

@@ -42,7 +42,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& parameters) {
     }
     result.CommandLineJob = match->job;
     if (match->type) result.Type = match->type;
-    if (match->job == Job::Unsupported) result.Infos.push_back("Parameter " + upper + " nicht bekannt");
+    if (match->job == Job::Unsupported)
+      result.Infos.push_back("Parameter " + upper + " nicht bekannt");
   }
   return result;
 }

@@ -16,7 +16,7 @@ namespace q470 {
 struct CommandLine {
   Job CommandLineJob = Job::None;
   std::optional<FileType> Type;    // chosen by the last switch that names one
-  std::string FileName;    // the last parameter that is no switch, as written
+  std::string FileName;            // the last parameter that is no switch, as written
   std::vector<std::string> Infos;  // information boxes, in the order met
 };
 

@@ -54,8 +54,8 @@ std::string UserDataFolder() {
 // normal user may not write into "C:\Program Files"), so the only sure test
 // is to create a file there; it disappears when closed.
 bool FolderIsWritable(const std::string& folder) {
-  const std::string probe = WithTrailingBackslash(folder.empty() ? "." : folder) + "q470-write-test-" +
-                            std::to_string(GetCurrentProcessId()) + ".tmp";
+  const std::string probe = WithTrailingBackslash(folder.empty() ? "." : folder) +
+                            "q470-write-test-" + std::to_string(GetCurrentProcessId()) + ".tmp";
   const HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;

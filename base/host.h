@@ -17,7 +17,9 @@ class Host {
   virtual void SetStatus(const std::string& text) = 0;
   // A progress text with its counter ("Messdaten 120"), and the total where
   // the job knows it (0 when not), so a front end may show more than the text.
-  virtual void SetProgress(const std::string& text, long /*done*/, long /*total*/) { SetStatus(text); }
+  virtual void SetProgress(const std::string& text, long /*done*/, long /*total*/) {
+    SetStatus(text);
+  }
   // Hourglass while a job talks to the device.
   virtual void SetBusyCursor(bool busy) = 0;
   // "Bestätigung" box with "&Ja" and "&Nein"; true only on "&Ja".

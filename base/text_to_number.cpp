@@ -81,7 +81,8 @@ double TextToFloat(const std::string& text) {
   const std::size_t mantissa = number[0] == '-' ? 1 : 0;
   // (One char, not a string: GCC 12 warns falsely about an insert of a
   // literal into the same string, -Wrestrict.)
-  if (number[mantissa] == '.') number.insert(number.begin() + static_cast<std::ptrdiff_t>(mantissa), '0');
+  if (number[mantissa] == '.')
+    number.insert(number.begin() + static_cast<std::ptrdiff_t>(mantissa), '0');
   if (number.back() == '.') number += '0';
 
   double value = 0;

@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  const fs::path folder = fs::temp_directory_path() / ("q470-fetch-bench-" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("q470-fetch-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder / "program");
   const std::string cli = Q470_BIN_DIR "/quillon470-cli";
 
@@ -180,15 +181,15 @@ int main(int argc, char** argv) {
     }
     const double wire = received / kBytesPerSecond;
     std::printf("%s fetch of %ld records: exit %d, %ld bytes sent, %ld received, file %ju bytes\n",
-                paced ? "paced (9600 baud)" : "unpaced", n, run.exitStatus, sent, received, fileSize);
+                paced ? "paced (9600 baud)" : "unpaced", n, run.exitStatus, sent, received,
+                fileSize);
     std::printf("  wall %.2f s%s, processor %.3f s = %.2f %% of wall, peak resident %.1f MB\n",
                 run.wallSeconds,
                 paced ? (" = " + std::to_string(run.wallSeconds / wire).substr(0, 5) +
                          " x the wire-time limit " + std::to_string(wire).substr(0, 6) + " s")
                             .c_str()
                       : "",
-                run.cpuSeconds, 100 * run.cpuSeconds / run.wallSeconds,
-                run.maxResidentKb / 1024.0);
+                run.cpuSeconds, 100 * run.cpuSeconds / run.wallSeconds, run.maxResidentKb / 1024.0);
 
     if (paced && syscalls) {
       if (!HaveStrace()) {

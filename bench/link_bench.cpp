@@ -108,8 +108,10 @@ int main(int argc, char** argv) {
   double seconds = 3;
   bool pace = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--pace") == 0) pace = true;
-    else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atof(argv[++i]);
+    if (std::strcmp(argv[i], "--pace") == 0)
+      pace = true;
+    else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+      seconds = std::atof(argv[++i]);
   }
 
   const auto memory = std::filesystem::temp_directory_path() /

@@ -62,9 +62,11 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       options.Version = true;
     } else if (Names(arg, "--port")) {
-      if (!TakeValue(args, i, "--port", options.PortPath)) options.Error = "--port braucht einen Pfad";
+      if (!TakeValue(args, i, "--port", options.PortPath))
+        options.Error = "--port braucht einen Pfad";
     } else if (Names(arg, "--trace")) {
-      if (!TakeValue(args, i, "--trace", options.TracePath)) options.Error = "--trace braucht eine Datei";
+      if (!TakeValue(args, i, "--trace", options.TracePath))
+        options.Error = "--trace braucht eine Datei";
     } else {
       options.Error = "unbekannte Option " + arg;
     }

@@ -12,7 +12,7 @@ struct CliOptions {
   std::string TracePath;  // --trace FILE: every byte on the line
   bool Help = false;
   bool Version = false;
-  std::string Error;      // an unknown option or one without its argument
+  std::string Error;                    // an unknown option or one without its argument
   std::vector<std::string> Parameters;  // "/E3", file names, ...
 };
 

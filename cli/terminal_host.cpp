@@ -23,7 +23,8 @@ void TerminalHost::SetProgress(const std::string& text, long done, long total) {
     ShowLine(text);
     return;
   }
-  ShowLine(word + " " + std::to_string(done) + " / " + std::to_string(total) + TimeLeft(done, total));
+  ShowLine(word + " " + std::to_string(done) + " / " + std::to_string(total) +
+           TimeLeft(done, total));
 }
 
 // From the pace of this phase so far; nothing until there is a pace to go by.

@@ -40,9 +40,8 @@ bool DeviceLink::OpenLink() {
   Serial.Open();
   if (Serial.Failed) {
     failed_ = true;
-    const std::optional<PortHolder> holder = Serial.FailedBecause == OpenFailure::Busy
-                                                 ? FindPortHolder(device)
-                                                 : std::nullopt;
+    const std::optional<PortHolder> holder =
+        Serial.FailedBecause == OpenFailure::Busy ? FindPortHolder(device) : std::nullopt;
     if (trace_ != nullptr) {
       trace_->Note("cannot open " + device + ": error " + std::to_string(Serial.SystemError) +
                    ", " + TSerial::SystemErrorText(Serial.SystemError));

@@ -26,8 +26,7 @@ std::string OpenFailureReason(OpenFailure failure, const std::string& device, Po
              std::to_string(holder->ProcessId) + ").";
     case OpenFailure::NotThere:
       switch (source) {
-        case PortSource::Option:
-          return port + " gibt es nicht (angegeben mit --port).";
+        case PortSource::Option: return port + " gibt es nicht (angegeben mit --port).";
         case PortSource::Variable:
           return port + " gibt es nicht (angegeben in der Umgebungsvariablen KT470_PORT).";
         case PortSource::Lookup:
@@ -36,8 +35,7 @@ std::string OpenFailureReason(OpenFailure failure, const std::string& device, Po
       }
       break;
     case OpenFailure::None:
-    case OpenFailure::Other:
-      break;
+    case OpenFailure::Other: break;
   }
   return {};
 }

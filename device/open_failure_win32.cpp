@@ -7,8 +7,6 @@ namespace q470 {
 
 std::optional<PortHolder> FindPortHolder(const std::string&) { return std::nullopt; }
 
-std::string PermissionFix() {
-  return "Abhilfe: einen Administrator den Zugriff freigeben lassen.";
-}
+std::string PermissionFix() { return "Abhilfe: einen Administrator den Zugriff freigeben lassen."; }
 
 }  // namespace q470

@@ -39,11 +39,11 @@ int PortNumberForDevicePath(const std::string& devicePath) {
   const std::size_t com = UpperCaseDe(devicePath).rfind("COM");
   if (com != std::string::npos && com + 3 < devicePath.size()) {
     const std::int32_t n = TextToInt(devicePath.substr(com + 3));
-    if (n >= 1 && n <= 99 && devicePath.find_first_not_of("0123456789", com + 3) == std::string::npos)
+    if (n >= 1 && n <= 99 &&
+        devicePath.find_first_not_of("0123456789", com + 3) == std::string::npos)
       return n;
   }
-  const bool numberedNode =
-      name.rfind("tty", 0) == 0 || node.parent_path().filename() == "pts";
+  const bool numberedNode = name.rfind("tty", 0) == 0 || node.parent_path().filename() == "pts";
   std::size_t start = name.size();
   while (start > 0 && std::isdigit(static_cast<unsigned char>(name[start - 1]))) --start;
   if (!numberedNode || start == name.size()) return 1;
@@ -56,7 +56,8 @@ PortFinder DefaultPortFinder(const std::string& overridePath) {
     if (!overridePath.empty()) return GivenPath(overridePath, PortSource::Option);
     // Read at every OpenLink: nothing about the port is cached between jobs.
     const char* fromEnvironment = std::getenv("KT470_PORT");
-    if (fromEnvironment != nullptr && *fromEnvironment != '\0') return GivenPath(fromEnvironment, PortSource::Variable);
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0')
+      return GivenPath(fromEnvironment, PortSource::Variable);
     return FindDevicePort(kVendorId, kProductId, kInstance);
   };
 }

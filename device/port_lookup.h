@@ -11,8 +11,8 @@ namespace q470 {
 enum class PortSource { Lookup, Option, Variable };
 
 struct PortLookup {
-  int Number = 0;            // port number 1..99, 0 = adapter not known
-  std::string DevicePath;    // what TSerial opens; empty = the node of Number
+  int Number = 0;                  // port number 1..99, 0 = adapter not known
+  std::string DevicePath;          // what TSerial opens; empty = the node of Number
   bool AdapterWithoutTty = false;  // USB device seen, but no driver bound
   PortSource Source = PortSource::Lookup;
 };

@@ -24,7 +24,8 @@ enum class Outcome { Value, RegistryError };
 Outcome ReadPortName(const std::string& keyPath, std::string& portName) {
   portName.clear();
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_QUERY_VALUE, &key) !=
+      ERROR_SUCCESS) {
     return Outcome::Value;
   }
   Outcome outcome = Outcome::Value;
@@ -36,7 +37,8 @@ Outcome ReadPortName(const std::string& keyPath, std::string& portName) {
       outcome = Outcome::RegistryError;
     } else {
       std::vector<char> data(size + 1, '\0');
-      rc = RegQueryValueExA(key, "PortName", nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+      rc = RegQueryValueExA(key, "PortName", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                            &size);
       if (rc == ERROR_SUCCESS) {
         // The stored text may or may not carry its terminating NUL.
         portName.assign(data.data(), size);

@@ -22,12 +22,12 @@ struct Answer {
 namespace command {
 
 inline constexpr char kIdentification[] = "R004";  // the device's name and serial number
-inline constexpr char kReady[] = "R002";           // asked at the start of every job; the reply is not used
-inline constexpr char kZivIdent[] = "R212";        // the device's ZIV identification
-inline constexpr char kFuelCount[] = "R402";       // first ";" field: the number of fuels
+inline constexpr char kReady[] = "R002";  // asked at the start of every job; the reply is not used
+inline constexpr char kZivIdent[] = "R212";           // the device's ZIV identification
+inline constexpr char kFuelCount[] = "R402";          // first ";" field: the number of fuels
 inline constexpr char kAccessCode[] = "J3688128997";  // unlocks counts and deletion
 inline constexpr char kDeleteCode[] = "E593673965";   // deletes customers and measurements
-inline constexpr char kCounts[] = "R301";          // measurements in 1-5, customers in 6-10
+inline constexpr char kCounts[] = "R301";             // measurements in 1-5, customers in 6-10
 
 // "R401" + fuel number, two digits (01..16).
 std::string Fuel(int number);

@@ -63,8 +63,8 @@ bool BuildTermios(const TSerial& s, termios& t) {
 
   // Raw: no line editing, no echo, no signals, no character translated,
   // replaced or dropped.
-  t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
-                 IXANY | INPCK | IGNPAR | IUCLC | IMAXBEL);
+  t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY |
+                 INPCK | IGNPAR | IUCLC | IMAXBEL);
   t.c_oflag &= ~OPOST;
   t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -97,15 +97,15 @@ bool TermiosTookEffect(int fd, const termios& wanted) {
   termios now{};
   if (tcgetattr(fd, &now) != 0) return false;
   constexpr tcflag_t kCflags = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CLOCAL | CREAD;
-  constexpr tcflag_t kIflags = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
-                               IXOFF | INPCK | IGNPAR;
+  constexpr tcflag_t kIflags =
+      IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | INPCK | IGNPAR;
   constexpr tcflag_t kLflags = ECHO | ICANON | ISIG | IEXTEN;
   return (now.c_cflag & kCflags) == (wanted.c_cflag & kCflags) &&
          (now.c_iflag & kIflags) == (wanted.c_iflag & kIflags) &&
          (now.c_lflag & kLflags) == (wanted.c_lflag & kLflags) &&
-         (now.c_oflag & OPOST) == (wanted.c_oflag & OPOST) &&
-         now.c_cc[VMIN] == wanted.c_cc[VMIN] && now.c_cc[VTIME] == wanted.c_cc[VTIME] &&
-         cfgetospeed(&now) == cfgetospeed(&wanted) && cfgetispeed(&now) == cfgetispeed(&wanted);
+         (now.c_oflag & OPOST) == (wanted.c_oflag & OPOST) && now.c_cc[VMIN] == wanted.c_cc[VMIN] &&
+         now.c_cc[VTIME] == wanted.c_cc[VTIME] && cfgetospeed(&now) == cfgetospeed(&wanted) &&
+         cfgetispeed(&now) == cfgetispeed(&wanted);
 }
 
 // Modem line ioctls fail on a pseudo-terminal (it has no modem lines); that
@@ -120,18 +120,15 @@ bool IsHangUp(int error) { return error == EIO || error == ENXIO || error == ENO
 OpenFailure OpenFailureOf(int error) {
   switch (error) {
     case EACCES:
-    case EPERM:
-      return OpenFailure::NoPermission;
+    case EPERM: return OpenFailure::NoPermission;
     case EBUSY:        // another program set TIOCEXCL
     case EWOULDBLOCK:  // another program holds the lock
       return OpenFailure::Busy;
     case ENOENT:
     case ENOTDIR:
-    case ENXIO:   // a node left behind by an unplugged adapter
-    case ENODEV:
-      return OpenFailure::NotThere;
-    default:
-      return OpenFailure::Other;
+    case ENXIO:  // a node left behind by an unplugged adapter
+    case ENODEV: return OpenFailure::NotThere;
+    default: return OpenFailure::Other;
   }
 }
 

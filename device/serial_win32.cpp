@@ -120,16 +120,13 @@ OpenFailure OpenFailureOf(DWORD error, const std::string& name) {
                  ? OpenFailure::Busy
                  : OpenFailure::NoPermission;
     case ERROR_SHARING_VIOLATION:
-    case ERROR_BUSY:
-      return OpenFailure::Busy;
+    case ERROR_BUSY: return OpenFailure::Busy;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_NETPATH:
     case ERROR_DEV_NOT_EXIST:
-    case ERROR_DEVICE_NOT_CONNECTED:
-      return OpenFailure::NotThere;
-    default:
-      return OpenFailure::Other;
+    case ERROR_DEVICE_NOT_CONNECTED: return OpenFailure::NotThere;
+    default: return OpenFailure::Other;
   }
 }
 

@@ -10,17 +10,17 @@ namespace q470 {
 namespace {
 
 constexpr ValueField kType15Fields[] = {
-    {14, 3, Scale::Tenths}, {17, 2, Scale::Whole},  {19, 3, Scale::Tenths},
-    {71, 2, Scale::Whole},  {73, 2, Scale::Whole},  {75, 3, Scale::Tenths},
-    {78, 3, Scale::Hundredths},                     {22, 2, Scale::Whole},
-    {24, 3, Scale::Tenths}, {83, 3, Scale::Whole},  {89, 4, Scale::Tenths},
-    {93, 3, Scale::Whole},  {98, 3, Scale::Tenths}, {27, 2, Scale::Whole},
-    {29, 3, Scale::Whole},  {32, 2, Scale::Whole},  {34, 3, Scale::Whole},
-    {37, 2, Scale::Whole},  {39, 3, Scale::Whole},  {69, 1, Scale::Whole},
-    {42, 2, Scale::Whole},  {44, 3, Scale::Whole},  {47, 2, Scale::Whole},
-    {49, 3, Scale::Whole},  {52, 2, Scale::Whole},  {54, 3, Scale::Whole},
-    {57, 2, Scale::Whole},  {59, 3, Scale::Whole},  {70, 1, Scale::Whole},
-    {62, 2, Scale::Whole},  {64, 3, Scale::Whole},  {67, 2, Scale::Whole},
+    {14, 3, Scale::Tenths},     {17, 2, Scale::Whole},  {19, 3, Scale::Tenths},
+    {71, 2, Scale::Whole},      {73, 2, Scale::Whole},  {75, 3, Scale::Tenths},
+    {78, 3, Scale::Hundredths}, {22, 2, Scale::Whole},  {24, 3, Scale::Tenths},
+    {83, 3, Scale::Whole},      {89, 4, Scale::Tenths}, {93, 3, Scale::Whole},
+    {98, 3, Scale::Tenths},     {27, 2, Scale::Whole},  {29, 3, Scale::Whole},
+    {32, 2, Scale::Whole},      {34, 3, Scale::Whole},  {37, 2, Scale::Whole},
+    {39, 3, Scale::Whole},      {69, 1, Scale::Whole},  {42, 2, Scale::Whole},
+    {44, 3, Scale::Whole},      {47, 2, Scale::Whole},  {49, 3, Scale::Whole},
+    {52, 2, Scale::Whole},      {54, 3, Scale::Whole},  {57, 2, Scale::Whole},
+    {59, 3, Scale::Whole},      {70, 1, Scale::Whole},  {62, 2, Scale::Whole},
+    {64, 3, Scale::Whole},      {67, 2, Scale::Whole},
 };
 
 // Type 14: one whole value at 19, then runs of four-character tenths.
@@ -58,7 +58,8 @@ void BuildCsvLineType14(WriterState& w, const RecordParts& record, const Request
   AddValueField(line, record.Body, kType14FirstValue);
   AddTenthsRun(line, record.Body, kType14BodyRunStart, kType14BodyRunCount);
   for (int k = 0; k < 3 && w.Accepted; ++k) {
-    const Answer block = request ? request(command::ContinuationBlock(w.ContinuationIndex + k)) : Answer{};
+    const Answer block =
+        request ? request(command::ContinuationBlock(w.ContinuationIndex + k)) : Answer{};
     if (block.IsRefusal()) {
       w.Accepted = false;  // the device refused the block: the record is not used
       break;

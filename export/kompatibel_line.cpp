@@ -19,11 +19,20 @@ constexpr int kLastFieldType5 = 37;
 
 // Fields that types 1 and 2 fill alike.
 constexpr NumberedField kCommonFields[] = {
-    {7, {19, 4, Scale::Tenths}},      {8, {23, 4, Scale::Tenths}},  {9, {59, 3, Scale::Whole}},
-    {10, {27, 3, Scale::Tenths}},     {12, {30, 5, Scale::Whole}},  {14, {35, 4, Scale::Whole}},
-    {15, {39, 5, Scale::Hundredths}}, {16, {62, 2, Scale::Tenths}}, {17, {64, 2, Scale::Tenths}},
-    {18, {66, 2, Scale::Tenths}},     {19, {70, 1, Scale::Whole}},  {20, {51, 4, Scale::Tenths}},
-    {21, {44, 3, Scale::Tenths}},     {23, {47, 4, Scale::Whole}},
+    {7, {19, 4, Scale::Tenths}},
+    {8, {23, 4, Scale::Tenths}},
+    {9, {59, 3, Scale::Whole}},
+    {10, {27, 3, Scale::Tenths}},
+    {12, {30, 5, Scale::Whole}},
+    {14, {35, 4, Scale::Whole}},
+    {15, {39, 5, Scale::Hundredths}},
+    {16, {62, 2, Scale::Tenths}},
+    {17, {64, 2, Scale::Tenths}},
+    {18, {66, 2, Scale::Tenths}},
+    {19, {70, 1, Scale::Whole}},
+    {20, {51, 4, Scale::Tenths}},
+    {21, {44, 3, Scale::Tenths}},
+    {23, {47, 4, Scale::Whole}},
     // Four characters here, where the ZIV line of the same value reads five.
     {24, {71, 4, Scale::Whole}},
 };
@@ -66,7 +75,8 @@ std::string Type2ComputedValue(const std::string& body) {
 
 }  // namespace
 
-std::string KompatibelLine(const FetchState& fetch, const WriterState& w, const RecordParts& record) {
+std::string KompatibelLine(const FetchState& fetch, const WriterState& w,
+                           const RecordParts& record) {
   Layout layout{};
   int firstValueField = 7;
   int lastField = kLastFieldType1And2;

@@ -10,6 +10,7 @@
 
 namespace q470 {
 
-std::string KompatibelLine(const FetchState& fetch, const WriterState& w, const RecordParts& record);
+std::string KompatibelLine(const FetchState& fetch, const WriterState& w,
+                           const RecordParts& record);
 
 }  // namespace q470

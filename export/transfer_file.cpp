@@ -64,7 +64,8 @@ bool SaveFile(const std::string& path, const ContentWriter& writeContent) {
 }  // namespace
 
 bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
-  return SaveFile(path, [&lines](const ChunkWriter& writeAll) { return WriteCrLfLines(lines, writeAll); });
+  return SaveFile(
+      path, [&lines](const ChunkWriter& writeAll) { return WriteCrLfLines(lines, writeAll); });
 }
 
 bool SaveLineList(const std::string& path, const LineList& lines) {

@@ -13,12 +13,9 @@ struct ScaleForm {
 
 ScaleForm FormOf(Scale scale) {
   switch (scale) {
-    case Scale::Tenths:
-      return {10, 1};
-    case Scale::Hundredths:
-      return {100, 2};
-    case Scale::Whole:
-      break;
+    case Scale::Tenths: return {10, 1};
+    case Scale::Hundredths: return {100, 2};
+    case Scale::Whole: break;
   }
   return {1, 0};
 }
@@ -44,8 +41,8 @@ void AddValueField(std::string& line, const std::string& source, const ValueFiel
   line += ';';
 }
 
-void AddZivValue(LineList& listZiv, const std::string& code,
-                 const std::string& source, const ValueField& field) {
+void AddZivValue(LineList& listZiv, const std::string& code, const std::string& source,
+                 const ValueField& field) {
   double value = 0;
   if (!ReadValue(source, field, value)) return;
   if (code == "5356034") {

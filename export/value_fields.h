@@ -27,7 +27,7 @@ void AddValueField(std::string& line, const std::string& source, const ValueFiel
 
 // "code" + value as one ZIV line, unless the field is blank. "5356034" is a
 // yes/no field: 0 gives "Nein", 1 gives "Ja", anything else no line.
-void AddZivValue(LineList& listZiv, const std::string& code,
-                 const std::string& source, const ValueField& field);
+void AddZivValue(LineList& listZiv, const std::string& code, const std::string& source,
+                 const ValueField& field);
 
 }  // namespace q470

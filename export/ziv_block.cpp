@@ -14,12 +14,12 @@ struct ZivValue {
 
 // Block A between the date line and the device line, in file order.
 constexpr ZivValue kBlockAValues[] = {
-    {"5356011", {19, 4, Scale::Tenths}},  {"5356012", {23, 4, Scale::Tenths}},
-    {"5356013", {59, 3, Scale::Whole}},   {"5356020", {27, 3, Scale::Tenths}},
-    {"5356021", {44, 3, Scale::Tenths}},  {"5356022", {30, 5, Scale::Whole}},
-    {"8000053", {71, 5, Scale::Whole}},   {"5356031", {62, 2, Scale::Tenths}},
-    {"5356032", {64, 2, Scale::Tenths}},  {"5356033", {66, 2, Scale::Tenths}},
-    {"5356034", {70, 1, Scale::Whole}},   {"5356050", {39, 5, Scale::Hundredths}},
+    {"5356011", {19, 4, Scale::Tenths}}, {"5356012", {23, 4, Scale::Tenths}},
+    {"5356013", {59, 3, Scale::Whole}},  {"5356020", {27, 3, Scale::Tenths}},
+    {"5356021", {44, 3, Scale::Tenths}}, {"5356022", {30, 5, Scale::Whole}},
+    {"8000053", {71, 5, Scale::Whole}},  {"5356031", {62, 2, Scale::Tenths}},
+    {"5356032", {64, 2, Scale::Tenths}}, {"5356033", {66, 2, Scale::Tenths}},
+    {"5356034", {70, 1, Scale::Whole}},  {"5356050", {39, 5, Scale::Hundredths}},
     {"5356060", {51, 4, Scale::Tenths}},
 };
 

@@ -114,7 +114,9 @@ class Fetch {
   void ReadMeasurements() {
     WriterState w;
     AppendZivHeader(f_.ListZiv, Today());
-    const Requester request = [this](const std::string& command) { return link_.SendRequest(command); };
+    const Requester request = [this](const std::string& command) {
+      return link_.SendRequest(command);
+    };
     for (std::int32_t i = 0; i < f_.MeasurementCount; ++i) {
       host_.SetProgress("Messdaten " + RightAligned(i, 0), i, f_.MeasurementCount);
       const Answer record = link_.SendRequest(command::Record(i));

@@ -171,34 +171,39 @@ void CheckIntegerTexts(std::int32_t n, int width) {
   const std::string aligned = q470::RightAligned(n, width);
   Check(q470::TextToInt(aligned) == n, "TextToInt(RightAligned(n)) is n");
   Check(aligned.size() >= static_cast<std::size_t>(width), "RightAligned fills the width");
-  if (n >= 0) Check(q470::TextToInt(q470::ZeroPadded(n, width)) == n, "TextToInt(ZeroPadded(n)) is n");
+  if (n >= 0)
+    Check(q470::TextToInt(q470::ZeroPadded(n, width)) == n, "TextToInt(ZeroPadded(n)) is n");
   char hex[16];
   std::snprintf(hex, sizeof hex, "$%x", static_cast<std::uint32_t>(n));
   Check(q470::TextToInt(hex) == n, "TextToInt reads its hexadecimal form");
   Check(q470::TextToInt("Nr. " + std::to_string(n) + " kg") == n, "TextToInt skips a leading word");
   Check(q470::FloatToText(n, 0, 0) == std::to_string(n), "a whole number is written as it is");
-  Check(q470::TextToFloat(q470::FloatToText(n, 0, 1)) == n, "TextToFloat reads a whole number back");
+  Check(q470::TextToFloat(q470::FloatToText(n, 0, 1)) == n,
+        "TextToFloat reads a whole number back");
 }
-
 
 // Positions, widths, blanks and upper case on any text.
 void CheckTextHelpers(const std::string& text, int width, int first, int count) {
   std::string expected;
   for (long p = first; p < static_cast<long>(first) + count; ++p)
-    if (p >= 1 && p <= static_cast<long>(text.size())) expected += text[static_cast<std::size_t>(p - 1)];
-  Check(q470::Positions(text, first, count) == expected, "Positions takes the characters that exist");
+    if (p >= 1 && p <= static_cast<long>(text.size()))
+      expected += text[static_cast<std::size_t>(p - 1)];
+  Check(q470::Positions(text, first, count) == expected,
+        "Positions takes the characters that exist");
 
   const std::string fitted = q470::FitWidth(text, width);
   if (width > 0) {
     Check(fitted.size() == static_cast<std::size_t>(width), "FitWidth gives exactly the width");
-    Check(fitted == (text + std::string(static_cast<std::size_t>(width), ' ')).substr(0, fitted.size()),
+    Check(fitted ==
+              (text + std::string(static_cast<std::size_t>(width), ' ')).substr(0, fitted.size()),
           "FitWidth cuts or fills with blanks");
   } else {
     Check(fitted == text, "FitWidth 0 leaves the text");
   }
 
   const std::string trimmed = q470::TrimBlanks(text);
-  Check(trimmed.empty() || (trimmed.front() != ' ' && trimmed.back() != ' '), "TrimBlanks leaves no blank at the ends");
+  Check(trimmed.empty() || (trimmed.front() != ' ' && trimmed.back() != ' '),
+        "TrimBlanks leaves no blank at the ends");
   Check(text.find(trimmed) != std::string::npos, "TrimBlanks keeps the inside");
   Check(q470::HasText(text) == !trimmed.empty(), "HasText is true when more than blanks");
   const std::string right = q470::TrimRightBlanks(text);
@@ -206,19 +211,23 @@ void CheckTextHelpers(const std::string& text, int width, int first, int count) 
         "TrimRightBlanks cuts blanks at the end only");
 
   const std::string upper = q470::UpperCaseDe(text);
-  Check(upper.size() == text.size() && q470::UpperCaseDe(upper) == upper, "UpperCaseDe keeps the length, once is enough");
+  Check(upper.size() == text.size() && q470::UpperCaseDe(upper) == upper,
+        "UpperCaseDe keeps the length, once is enough");
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     const bool changes = (c >= 'a' && c <= 'z') || c == 0xE4 || c == 0xF6 || c == 0xFC;
     Check(changes || upper[i] == text[i], "UpperCaseDe leaves other bytes alone");
   }
 
-  Check(q470::DateDigitsToText(text) ==
-            q470::Positions(text, 1, 4) + "-" + q470::Positions(text, 5, 2) + "-" + q470::Positions(text, 7, 2),
+  Check(q470::DateDigitsToText(text) == q470::Positions(text, 1, 4) + "-" +
+                                            q470::Positions(text, 5, 2) + "-" +
+                                            q470::Positions(text, 7, 2),
         "DateDigitsToText puts hyphens between the pieces");
   const std::int32_t low = first, high = count, value = width;
   const std::int32_t clamped = q470::Clamp(value, low, high);
-  Check(low > high ? clamped == low : (clamped >= low && clamped <= high && (clamped == value || value < low || value > high)),
+  Check(low > high ? clamped == low
+                   : (clamped >= low && clamped <= high &&
+                      (clamped == value || value < low || value > high)),
         "Clamp keeps the value within low..high");
 }
 
@@ -233,9 +242,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Any bit pattern, and binary fractions (exact halves make the rounding ties).
   CheckFloatText(std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>()), width, decimals);
   const auto mantissa = input.ConsumeIntegralInRange<std::int64_t>(-(1LL << 40), 1LL << 40);
-  CheckFloatText(std::ldexp(static_cast<double>(mantissa), -input.ConsumeIntegralInRange<int>(0, 16)),
-                 width, decimals);
-  CheckIntegerTexts(input.ConsumeIntegral<std::int32_t>(), input.ConsumeIntegralInRange<int>(0, 12));
+  CheckFloatText(
+      std::ldexp(static_cast<double>(mantissa), -input.ConsumeIntegralInRange<int>(0, 16)), width,
+      decimals);
+  CheckIntegerTexts(input.ConsumeIntegral<std::int32_t>(),
+                    input.ConsumeIntegralInRange<int>(0, 12));
   const int first = input.ConsumeIntegralInRange<int>(-4, 80);
   const int count = input.ConsumeIntegralInRange<int>(-4, 80);
   const std::string rest = input.ConsumeRemainingBytesAsString();

@@ -69,7 +69,8 @@ std::vector<std::string> ReadThroughFile(const std::string& text) {
   const std::string& path = ScratchFile();
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   Check(fd >= 0, "scratch file opens");
-  Check(::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()), "scratch file written");
+  Check(::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()),
+        "scratch file written");
   ::close(fd);
   std::vector<std::string> lines{"stale"};
   Check(q470::ReadCustomerFile(path, lines) == q470::CustomerFileRead::Ok, "a small file reads");
@@ -90,7 +91,9 @@ std::vector<std::string> SplitInPieces(const std::string& text, std::uint32_t se
   return lines;
 }
 
-std::int32_t CodeOf(const std::string& line) { return q470::TextToInt(q470::Positions(line, 1, 7)); }
+std::int32_t CodeOf(const std::string& line) {
+  return q470::TextToInt(q470::Positions(line, 1, 7));
+}
 
 void CheckConversion(const std::vector<std::string>& fileLines) {
   std::size_t expectedCustomers = 0;
@@ -123,7 +126,8 @@ void CheckConversion(const std::vector<std::string>& fileLines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     Check(lines[i].size() == 58, "a customer line has 58 characters");
     Check(lines[i].compare(0, 40, names[i]) == 0, "the name stands in positions 1-40");
-    Check(q470::CustomerRecord(lines[i]).size() == q470::kCustomerRecordWidth, "a converted line makes a record");
+    Check(q470::CustomerRecord(lines[i]).size() == q470::kCustomerRecordWidth,
+          "a converted line makes a record");
   }
 }
 
@@ -142,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(ReadThroughFile(text) == expected, "the file reads as its lines");
 
   for (const std::string& line : expected)
-    Check(q470::CustomerRecord(line).size() == q470::kCustomerRecordWidth, "any line makes a 42-character record");
+    Check(q470::CustomerRecord(line).size() == q470::kCustomerRecordWidth,
+          "any line makes a 42-character record");
   CheckConversion(expected);
   return 0;
 }

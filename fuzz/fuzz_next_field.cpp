@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string rest = first <= length ? reply.substr(static_cast<std::size_t>(first - 1)) : "";
   // A text that ends in ";" has one more, empty, field after it.
-  const std::string expected = !rest.empty() && rest.back() == ';' ? rest.substr(0, rest.size() - 1) : rest;
+  const std::string expected =
+      !rest.empty() && rest.back() == ';' ? rest.substr(0, rest.size() - 1) : rest;
   Check(joined == expected, "the fields joined by ';' are the text");
 
   // Beyond the end: empty fields, one position at a time.

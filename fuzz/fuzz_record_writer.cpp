@@ -86,7 +86,8 @@ void Setup(const std::vector<std::string>& pieces, Fetch& f) {
       auto& customer = f.state.CustomerTable[static_cast<std::size_t>(f.customersRead++)];
       customer.Number = q470::TrimBlanks(FieldAfter(piece, 1, ';').substr(0, 16));
       const std::size_t semicolon = piece.find(';');
-      customer.SourceNo = semicolon == std::string::npos ? 0 : q470::TextToInt(piece.substr(semicolon + 1, 2));
+      customer.SourceNo =
+          semicolon == std::string::npos ? 0 : q470::TextToInt(piece.substr(semicolon + 1, 2));
     } else if (kind == 'N') {
       f.state.CustomerCount = q470::TextToInt(piece.substr(1, 5));
       countGiven = true;
@@ -146,7 +147,8 @@ void WriteOne(Fetch& f, const std::string& record) {
   q470::WriteMeasurementRecord(f.state, w, request);
   const std::vector<std::string> ziv = f.state.ListZiv.Lines();
 
-  const std::string body = record.size() >= 5 && record[4] == '\\' ? q470::Positions(record, 6, 200) : record;
+  const std::string body =
+      record.size() >= 5 && record[4] == '\\' ? q470::Positions(record, 6, 200) : record;
   const std::int32_t type = q470::TextToInt(q470::Positions(body, 1, 2));
   const std::int32_t subtype = q470::TextToInt(q470::Positions(body, 3, 1));
 
@@ -172,20 +174,24 @@ void WriteOne(Fetch& f, const std::string& record) {
     return;
   }
 
-  Check(ziv.size() > zivSizeBefore && (zivSizeBefore == 0 || ziv[zivSizeBefore - 1] == lastLineBefore),
+  Check(ziv.size() > zivSizeBefore &&
+            (zivSizeBefore == 0 || ziv[zivSizeBefore - 1] == lastLineBefore),
         "an accepted record only appends to the ZIV list");
   Check(ziv[zivSizeBefore] == numberLine, "the block starts with its record number");
   for (std::size_t i = zivSizeBefore; i < ziv.size(); ++i)
     Check(IsZivLine(ziv[i]), "every ZIV line starts with a seven-digit code");
-  Check(w.KompatibelLine.empty() || w.KompatibelLine.back() == ';', "a Kompatibel line ends with ';'");
+  Check(w.KompatibelLine.empty() || w.KompatibelLine.back() == ';',
+        "a Kompatibel line ends with ';'");
   Check(w.CsvLine.empty() || w.CsvLine.back() == ';', "a CSV line ends with ';'");
 
   const bool countable = FieldsCountable(f, record);
   if (type == 1 || type == 2) {
-    Check(w.CsvLine == "2;" + w.KompatibelLine, "the CSV line of types 1 and 2 is the Kompatibel line");
+    Check(w.CsvLine == "2;" + w.KompatibelLine,
+          "the CSV line of types 1 and 2 is the Kompatibel line");
     if (countable) Check(Fields(w.KompatibelLine) == 39, "types 1 and 2 have 39 Kompatibel fields");
   } else if (type == 5) {
-    if (countable) Check(Fields(w.KompatibelLine) == 37 && Fields(w.CsvLine) == 8, "type 5 has 37 and 8 fields");
+    if (countable)
+      Check(Fields(w.KompatibelLine) == 37 && Fields(w.CsvLine) == 8, "type 5 has 37 and 8 fields");
   } else if (type == 6) {
     Check(w.KompatibelLine.empty() && w.CsvLine.empty(), "type 6 writes ZIV lines only");
   } else if (type == 14) {

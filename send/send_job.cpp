@@ -24,8 +24,7 @@ bool ReadCustomerList(Host& host, FileType type, const std::string& fileName, bo
     case CustomerFileRead::ReadError:
       host.ShowError("Lesefehler " + fileName, ExitStatus::FileError);
       return false;
-    case CustomerFileRead::Ok:
-      break;
+    case CustomerFileRead::Ok: break;
   }
   if (type != FileType::Ziv) {
     customers = std::move(lines);
@@ -70,7 +69,8 @@ SendEnd WriteCustomers(DeviceLink& link, Host& host, const std::vector<std::stri
 
   const std::size_t count = customers.size();
   for (std::size_t i = 0; i < count; ++i) {
-    host.SetProgress("Kundennummer " + std::to_string(i), static_cast<long>(i), static_cast<long>(count));
+    host.SetProgress("Kundennummer " + std::to_string(i), static_cast<long>(i),
+                     static_cast<long>(count));
     if (!HasText(customers[i])) continue;
     const Answer answer = link.SendRequest(command::WriteCustomer(CustomerRecord(customers[i])));
     if (!answer.Complete) return SendEnd::LinkFailed;

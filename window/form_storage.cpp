@@ -11,7 +11,8 @@ namespace {
 // subkey), the file $XDG_CONFIG_HOME/Quillon470.conf elsewhere.
 QSettings OpenSettings() {
 #ifdef Q_OS_WIN
-  return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\Quillon470"), QSettings::NativeFormat);
+  return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\Quillon470"),
+                   QSettings::NativeFormat);
 #else
   return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillon470"));
 #endif

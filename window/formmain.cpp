@@ -27,7 +27,9 @@ namespace {
 const QPoint kDesignedPosition(464, 227);
 
 // The core takes file names as the bytes the file system uses.
-std::string FileNameBytes(const TFilenameEdit* edit) { return QFile::encodeName(edit->FileName()).toStdString(); }
+std::string FileNameBytes(const TFilenameEdit* edit) {
+  return QFile::encodeName(edit->FileName()).toStdString();
+}
 QString FileNameText(const std::string& bytes) {
   return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
@@ -122,8 +124,10 @@ void TFormmain::RunCommandLine() {
   }
   // Drawn before the job starts.
   QCoreApplication::processEvents();
-  if (commandLine.CommandLineJob == Job::Fetch) EditFileVon->SetFileName(FileNameText(commandLine.FileName));
-  if (commandLine.CommandLineJob == Job::Send) EditFileZum->SetFileName(FileNameText(commandLine.FileName));
+  if (commandLine.CommandLineJob == Job::Fetch)
+    EditFileVon->SetFileName(FileNameText(commandLine.FileName));
+  if (commandLine.CommandLineJob == Job::Send)
+    EditFileZum->SetFileName(FileNameText(commandLine.FileName));
   if (commandLine.Type) RG1->SetItemIndex(ItemOfFileType(*commandLine.Type));
   RunJob([&] {
     const FileType type = RunCommandLineJob(app_, commandLine, FileTypeOfItem(RG1->ItemIndex()));

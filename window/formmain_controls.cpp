@@ -39,7 +39,8 @@ QLabel* MakeArialLabel(QWidget* parent, const QString& name, const QString& text
   return label;
 }
 
-TFilenameEdit* MakeFileNameEdit(QWidget* parent, const QString& name, const QString& dialogTitle, int top) {
+TFilenameEdit* MakeFileNameEdit(QWidget* parent, const QString& name, const QString& dialogTitle,
+                                int top) {
   auto* edit = new TFilenameEdit(parent);
   edit->setObjectName(name);
   edit->DialogTitle = dialogTitle;
@@ -63,23 +64,27 @@ void TFormmain::CreateControls() {
   setObjectName(QStringLiteral("Formmain"));
   setWindowTitle(QStringLiteral("Quillon 470"));
   // System menu and minimise button; no maximise, no resizing.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setFixedSize(kClientWidth, kClientHeight);
   setFont(DefaultWindowFont());
 
-  Label1 = MakeArialLabel(this, QStringLiteral("Label1"), QStringLiteral("Dateninterface für KT470"), 32, 18, 13,
-                          true);
-  Labelversion = MakeArialLabel(this, QStringLiteral("Labelversion"), QStringLiteral("Version"), 32, 38, 11, false);
-  Label2 = MakeArialLabel(this, QStringLiteral("Label2"), QStringLiteral("Quillon Messtechnik-Software"), 32, 56,
-                          11, true);
+  Label1 = MakeArialLabel(this, QStringLiteral("Label1"),
+                          QStringLiteral("Dateninterface für KT470"), 32, 18, 13, true);
+  Labelversion = MakeArialLabel(this, QStringLiteral("Labelversion"), QStringLiteral("Version"), 32,
+                                38, 11, false);
+  Label2 = MakeArialLabel(this, QStringLiteral("Label2"),
+                          QStringLiteral("Quillon Messtechnik-Software"), 32, 56, 11, true);
 
-  Label4 = MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Transferdatei Kundenummern zum KT470"), 28, 84);
-  EditFileZum = MakeFileNameEdit(this, QStringLiteral("EditFileZum"), QStringLiteral("Transferdatei mit Kundennummern"),
-                                 100);
-  Label5 = MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("Transferdatei Messdaten vom KT470"), 28, 128);
-  EditFileVon = MakeFileNameEdit(this, QStringLiteral("EditFileVon"), QStringLiteral("Transferdatei für Messdaten"),
-                                 142);
+  Label4 = MakeLabel(this, QStringLiteral("Label4"),
+                     QStringLiteral("Transferdatei Kundenummern zum KT470"), 28, 84);
+  EditFileZum = MakeFileNameEdit(this, QStringLiteral("EditFileZum"),
+                                 QStringLiteral("Transferdatei mit Kundennummern"), 100);
+  Label5 = MakeLabel(this, QStringLiteral("Label5"),
+                     QStringLiteral("Transferdatei Messdaten vom KT470"), 28, 128);
+  EditFileVon = MakeFileNameEdit(this, QStringLiteral("EditFileVon"),
+                                 QStringLiteral("Transferdatei für Messdaten"), 142);
 
   RG1 = new TRadioGroup(QStringLiteral("Dateityp"),
                         {QStringLiteral("Kompatibel 330 (BimschV,CO)"), QStringLiteral("ZIV 2000"),
@@ -97,15 +102,17 @@ void TFormmain::CreateControls() {
   Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
   Panel1->setLineWidth(1);
   Panel1->setGeometry(28, 251, 373, 25);
-  LabelStatus = MakeArialLabel(Panel1, QStringLiteral("LabelStatus"), QStringLiteral("-"), 8, 4, 11, true);
+  LabelStatus =
+      MakeArialLabel(Panel1, QStringLiteral("LabelStatus"), QStringLiteral("-"), 8, 4, 11, true);
   // Room for the longest progress text, inside the border.
   LabelStatus->resize(Panel1->width() - 8 - 2, LabelStatus->height());
 
-  BtSenden = MakeButton(this, QStringLiteral("BtSenden"), QStringLiteral("Kundennummern zum KT470 senden"),
-                        QRect(28, 293, 217, 25));
+  BtSenden = MakeButton(this, QStringLiteral("BtSenden"),
+                        QStringLiteral("Kundennummern zum KT470 senden"), QRect(28, 293, 217, 25));
   BtHolen = MakeButton(this, QStringLiteral("BtHolen"), QStringLiteral("Messdaten vom KT470 holen"),
                        QRect(28, 323, 217, 25));
-  BtExit = MakeButton(this, QStringLiteral("BtExit"), QStringLiteral("Schliessen"), QRect(320, 321, 75, 25));
+  BtExit = MakeButton(this, QStringLiteral("BtExit"), QStringLiteral("Schliessen"),
+                      QRect(320, 321, 75, 25));
 
   SetTabOrder();
 }

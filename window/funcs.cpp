@@ -14,7 +14,8 @@ QString DisplayLines(QString text) {
   return text;
 }
 
-void PrepareBox(QMessageBox& box, QMessageBox::Icon icon, const QString& title, const QString& text) {
+void PrepareBox(QMessageBox& box, QMessageBox::Icon icon, const QString& title,
+                const QString& text) {
   box.setIcon(icon);
   box.setWindowTitle(title);
   // Plain text: a file name holding "<" must not turn into markup.

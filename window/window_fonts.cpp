@@ -22,8 +22,9 @@ QFont ArialFont(int pixels, bool bold) {
 }
 
 QFont DefaultWindowFont() {
-  return SansFont({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"},
-                  11, false);
+  return SansFont(
+      {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"}, 11,
+      false);
 }
 
 }  // namespace q470

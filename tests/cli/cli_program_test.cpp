@@ -65,8 +65,9 @@ TEST(CliProgram, AMissingDeviceEndsWithStatus2AndTheBox) {
 TEST(CliProgram, PortOptionWinsOverTheEnvironment) {
   // The environment names a device that would be found; --port one that is
   // not there: the option must decide.
-  const auto r = test::RunProgram(kCli, {"--port", "/nonexistent/kt470", "/E", "/nonexistent/mess.dat"},
-                                  {"KT470_PORT=/dev/null"});
+  const auto r =
+      test::RunProgram(kCli, {"--port", "/nonexistent/kt470", "/E", "/nonexistent/mess.dat"},
+                       {"KT470_PORT=/dev/null"});
   EXPECT_EQ(r.err,
             "Fehler: KT470 nicht gefunden\n"
             "Hinweis: Die Schnittstelle /nonexistent/kt470 gibt es nicht "
@@ -74,7 +75,8 @@ TEST(CliProgram, PortOptionWinsOverTheEnvironment) {
 }
 
 TEST(CliProgram, APortFromTheEnvironmentThatIsNotThereIsNamed) {
-  const auto r = test::RunProgram(kCli, {"/E", "/nonexistent/mess.dat"}, {"KT470_PORT=/nonexistent/kt470"});
+  const auto r =
+      test::RunProgram(kCli, {"/E", "/nonexistent/mess.dat"}, {"KT470_PORT=/nonexistent/kt470"});
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_EQ(r.err,
             "Fehler: KT470 nicht gefunden\n"

@@ -51,14 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"/E", "/S3", "x.dat"}, kSend, kZiv, "x.dat", {}},
         Case{{"/E2", "/S"}, kSend, kKompatibel, "", {}},
         // "/S2" is refused with an information box; a later job still runs.
-        Case{{"/S2", "/E1", "y.dat"}, kFetch, kKompatibel, "y.dat", {"Parameter /S2 nicht bekannt"}},
+        Case{
+            {"/S2", "/E1", "y.dat"}, kFetch, kKompatibel, "y.dat", {"Parameter /S2 nicht bekannt"}},
         Case{{"/s2"}, kUnsupported, kUnchanged, "", {"Parameter /S2 nicht bekannt"}},
         Case{{"/E3", "/S2"}, kUnsupported, kZiv, "", {"Parameter /S2 nicht bekannt"}},
         // Anything else is the file name, as written, the last one winning.
         Case{{"/X"}, kNone, kUnchanged, "/X", {}},
         Case{{"a.dat", "/E", "b.DAT"}, kFetch, kKompatibel, "b.DAT", {}},
-        Case{{"/E4", "/E"}, kFetch, kKompatibel, "/E4", {}},
-        Case{{}, kNone, kUnchanged, "", {}}),
+        Case{{"/E4", "/E"}, kFetch, kKompatibel, "/E4", {}}, Case{{}, kNone, kUnchanged, "", {}}),
     [](const auto& info) { return test::ParamName(info.param.parameters); });
 
 }  // namespace

@@ -27,19 +27,29 @@ const std::string kRecord0 = "0001\\0512403071430205  250  310";
 const std::string kRecord1 = "0612412241800";
 const std::string kBlock37 = "000100020003000400050006";
 
-const std::string kMemory = "# two fuels, two customers, two records\n"
-                            "R004 KT470 Test\r\n"  // CR LF line ends are fine too
-                            "R002 BEREIT\n"
-                            "R212 ZIV-0815\n"
-                            "fuel 10;Erdgas E\n"
-                            "fuel 22;Heiz\xF6l EL\n"
-                            "\n"
-                            "capacity 3\n"
-                            "customer " + Customer("4711", "Meier") + "\n"
-                            "customer " + Customer("0815", "Schulze") + "\n"
-                            "record " + kRecord0 + "\n"
-                            "record " + kRecord1 + "\n"
-                            "block 37 " + kBlock37 + "\n";
+const std::string kMemory =
+    "# two fuels, two customers, two records\n"
+    "R004 KT470 Test\r\n"  // CR LF line ends are fine too
+    "R002 BEREIT\n"
+    "R212 ZIV-0815\n"
+    "fuel 10;Erdgas E\n"
+    "fuel 22;Heiz\xF6l EL\n"
+    "\n"
+    "capacity 3\n"
+    "customer " +
+    Customer("4711", "Meier") +
+    "\n"
+    "customer " +
+    Customer("0815", "Schulze") +
+    "\n"
+    "record " +
+    kRecord0 +
+    "\n"
+    "record " +
+    kRecord1 +
+    "\n"
+    "block 37 " +
+    kBlock37 + "\n";
 
 class Sim : public ::testing::Test {
  protected:

@@ -82,8 +82,8 @@ TEST_F(LinkOnSim, RepliesArriveWithoutTheirEndMark) {
     std::string reply;
   } cases[] = {
       {"R004", kIdent},
-      {"R212", ""},                // the end mark alone: an empty reply, no failure
-      {"X999", "\\"},              // a refusal is a complete reply too
+      {"R212", ""},    // the end mark alone: an empty reply, no failure
+      {"X999", "\\"},  // a refusal is a complete reply too
       {"R40101", "01;10;Erdgas E"},
   };
   std::vector<std::string> sent;
@@ -328,8 +328,7 @@ TEST_F(OpenLinkFailure, PortInUseByAnotherProgram) {
 TEST_F(OpenLinkFailure, PortWithoutPermissionNamesTheFix) {
   test::PtyPair pty;
   const std::string expected =
-      "Fehler: KT470 nicht gefunden\nKeine Berechtigung für die Schnittstelle " +
-      pty.SlavePath() +
+      "Fehler: KT470 nicht gefunden\nKeine Berechtigung für die Schnittstelle " + pty.SlavePath() +
       ". Abhilfe: die udev-Regel aus dem Paket oder aus packaging/udev/ installieren, oder "
       "„sudo usermod -aG dialout $USER“ ausführen und neu anmelden.";
   const int result = test::WithoutPermission(pty.SlavePath(), [&] {

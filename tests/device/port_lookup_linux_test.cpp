@@ -18,22 +18,24 @@ namespace fs = std::filesystem;
 // their interfaces, and the terminals linked from class/tty.
 class FakeSysfs {
  public:
-  FakeSysfs() : root_(fs::temp_directory_path() / ("q470-sysfs-" + std::to_string(::getpid()) +
-                                                   "-" + std::to_string(counter_++))) {
+  FakeSysfs()
+      : root_(fs::temp_directory_path() /
+              ("q470-sysfs-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
     fs::remove_all(root_);
     fs::create_directories(root_ / "class" / "tty");
     fs::create_directories(root_ / "bus" / "usb" / "devices");
     // A virtual console: a terminal without a device.
     fs::create_directories(root_ / "devices" / "virtual" / "tty" / "tty0");
-    fs::create_directory_symlink("../../devices/virtual/tty/tty0", root_ / "class" / "tty" / "tty0");
+    fs::create_directory_symlink("../../devices/virtual/tty/tty0",
+                                 root_ / "class" / "tty" / "tty0");
   }
   ~FakeSysfs() { fs::remove_all(root_); }
 
   std::string Root() const { return root_.string(); }
 
   // A USB device as the kernel lists it (ids in lower case, serial as set).
-  void AddUsbDevice(const std::string& name, const std::string& vendor,
-                    const std::string& product, const std::string& serial) {
+  void AddUsbDevice(const std::string& name, const std::string& vendor, const std::string& product,
+                    const std::string& serial) {
     const fs::path dir = UsbPath(name);
     fs::create_directories(dir / (name + ":1.0"));
     std::ofstream(dir / "idVendor") << vendor << "\n";
@@ -143,11 +145,21 @@ TEST(PortNumber, IsOneMoreThanTheNodesNumberWithinOneToNinetyNine) {
     const char* path;
     int number;
   } cases[] = {
-      {"/dev/ttyUSB0", 1}, {"/dev/ttyUSB11", 12}, {"/dev/ttyUSB98", 99}, {"/dev/ttyUSB99", 99},
-      {"/dev/ttyUSB150", 99}, {"/dev/ttyACM2", 3}, {"/dev/pts/3", 4}, {"/dev/kt470", 1},
-      {"/tmp/port5", 1}, {"", 1},
+      {"/dev/ttyUSB0", 1},
+      {"/dev/ttyUSB11", 12},
+      {"/dev/ttyUSB98", 99},
+      {"/dev/ttyUSB99", 99},
+      {"/dev/ttyUSB150", 99},
+      {"/dev/ttyACM2", 3},
+      {"/dev/pts/3", 4},
+      {"/dev/kt470", 1},
+      {"/tmp/port5", 1},
+      {"", 1},
       // Windows ports given by name keep their own number.
-      {"COM15", 15}, {"com7", 7}, {"\\\\.\\COM5", 5}, {"COM100", 1},
+      {"COM15", 15},
+      {"com7", 7},
+      {"\\\\.\\COM5", 5},
+      {"COM100", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(PortNumberForDevicePath(c.path), c.number) << c.path;
 }

@@ -58,8 +58,8 @@ void ExpectRawNineHundredBaud8N1(int fd) {
   EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   EXPECT_EQ(line.c_cflag & (PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS), 0u);
   EXPECT_EQ(line.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
-  EXPECT_EQ(line.c_iflag & (IXON | IXOFF | IXANY | INPCK | ISTRIP | ICRNL | INLCR | IGNCR |
-                            BRKINT | PARMRK),
+  EXPECT_EQ(line.c_iflag &
+                (IXON | IXOFF | IXANY | INPCK | ISTRIP | ICRNL | INLCR | IGNCR | BRKINT | PARMRK),
             0u);
   EXPECT_EQ(line.c_oflag & OPOST, 0u);
   EXPECT_EQ(line.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), 0u);
@@ -258,8 +258,8 @@ TEST_F(SerialOnPty, PortWithoutPermissionSaysSo) {
 }
 
 TEST(Serial, RefusedSettingsLeaveThePortUnreadyAndCloseReleasesIt) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("q470-not-a-tty-" + std::to_string(::getpid()));
+  const auto file =
+      std::filesystem::temp_directory_path() / ("q470-not-a-tty-" + std::to_string(::getpid()));
   std::ofstream(file) << "x";
   TSerial port;
   port.DevicePath = file.string();

@@ -30,13 +30,15 @@ class FetchEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* program : {"quillon470-cli", "quillon470"}) {
-      if (fs::exists(fs::path(Q470_BIN_DIR) / program)) test::InstallProgram(program, dir_ / "program");
+      if (fs::exists(fs::path(Q470_BIN_DIR) / program))
+        test::InstallProgram(program, dir_ / "program");
     }
   }
   void TearDown() override { sim_.reset(); }
 
   void StartDevice(std::vector<std::string> faults = {}) {
-    sim_ = std::make_unique<test::SimProcess>((kZivSession / "memory.txt").string(), std::move(faults));
+    sim_ = std::make_unique<test::SimProcess>((kZivSession / "memory.txt").string(),
+                                              std::move(faults));
   }
 
   test::ProgramResult Cli(const std::vector<std::string>& parameters) {

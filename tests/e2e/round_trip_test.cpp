@@ -17,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string CustomerLine(const std::string& name, const std::string& number, const std::string& sourceNo) {
+std::string CustomerLine(const std::string& name, const std::string& number,
+                         const std::string& sourceNo) {
   return FitWidth(name, 40) + FitWidth(number, 16) + sourceNo;
 }
 
@@ -39,7 +40,12 @@ TEST(RoundTrip, SentCustomersComeBackInTheFetch) {
   test::SimProcess sim((dir / "empty-device.txt").string());
   test::RecordingHost host;
   const std::string port = sim.DevicePath();
-  AppCore app(host, [port] { return PortLookup{1, port, false}; }, dir.string() + "/");
+  AppCore app(
+      host,
+      [port] {
+        return PortLookup{1, port, false};
+      },
+      dir.string() + "/");
   host.onTick = [&app] { app.OnTick(); };
 
   app.RunSend((dir / "kunden.dat").string(), FileType::Kompatibel);

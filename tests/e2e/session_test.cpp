@@ -68,12 +68,15 @@ std::string Replace(std::string text, const std::string& from, const std::string
 std::vector<std::string> FilesUnder(const fs::path& folder) {
   std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(folder).generic_string());
+    if (entry.is_regular_file())
+      files.push_back(entry.path().lexically_relative(folder).generic_string());
   std::sort(files.begin(), files.end());
   return files;
 }
 
-std::string ReadIfThere(const fs::path& file) { return fs::exists(file) ? test::ReadFile(file) : ""; }
+std::string ReadIfThere(const fs::path& file) {
+  return fs::exists(file) ? test::ReadFile(file) : "";
+}
 
 class Session : public ::testing::TestWithParam<std::string> {};
 
@@ -88,7 +91,8 @@ TEST_P(Session, ReplaysToTheExpectedFilesAndCommands) {
   const std::string cli = test::InstallProgram("quillon470-cli", run.Root()).string();
   test::SimProcess sim((session / "memory.txt").string(), params.sim);
   std::vector<std::string> args{"--port", sim.DevicePath()};
-  for (const std::string& arg : params.cli) args.push_back(Replace(arg, "@RUN@", run.Root().string()));
+  for (const std::string& arg : params.cli)
+    args.push_back(Replace(arg, "@RUN@", run.Root().string()));
   const auto r = test::RunProgram(cli, args, {}, 30);
 
   EXPECT_EQ(r.exitStatus, params.exitStatus) << r.err;

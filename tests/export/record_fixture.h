@@ -16,7 +16,8 @@
 namespace q470::test {
 
 // A record body of blanks with the given texts at their 1-based positions.
-inline std::string Body(const std::vector<std::pair<int, std::string>>& pieces, std::size_t length = 120) {
+inline std::string Body(const std::vector<std::pair<int, std::string>>& pieces,
+                        std::size_t length = 120) {
   std::string body(length, ' ');
   for (const auto& [position, text] : pieces) {
     const std::size_t at = static_cast<std::size_t>(position) - 1;
@@ -46,7 +47,9 @@ class RecordWriterTest : public ::testing::Test {
     fetch.FuelCount = 4;
     fetch.FuelTable[1] = {101, "Heiz\xF6l EL"};
     fetch.FuelTable[2] = {102, "Erdgas E"};
-    fetch.FuelTable[3] = {103, "Fl\xFC" "ssiggas"};
+    fetch.FuelTable[3] = {103,
+                          "Fl\xFC"
+                          "ssiggas"};
     fetch.FuelTable[4] = {104, "Holz"};
     SetCustomers({{"4711", 3}, {"0815", 7}, {"Meier-01", 12}});
   }

@@ -14,21 +14,25 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // Type 5, customer 4711 (SourceNo 3), 7 March 2024 14:30, values 205, 250, 310.
-const std::string kType5Body = Body({{1, "051"}, {4, "2403071430"}, {14, "205"}, {17, "  250"}, {22, "  310"}}, 26);
+const std::string kType5Body =
+    Body({{1, "051"}, {4, "2403071430"}, {14, "205"}, {17, "  250"}, {22, "  310"}}, 26);
 
 TEST_F(RecordWriterTest, WorkedExampleGivesItsLinesInAllThreeFiles) {
   Write(WithCustomer(1, kType5Body));
 
-  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "53000014711", "53000024711", "53560001", "53560042024-03-07",
-                                  "535602020,5", "5356022250", "8000053310", std::string("5356070") + kIdent}));
-  EXPECT_EQ(fetch.ListKompatibel.Lines(), Lines{"4711;;3;20240307;1430;;;;;;20,5;;250;;;;;;;;;;;310;;;;;;;;;;;;;;"});
+  EXPECT_EQ(fetch.ListZiv.Lines(),
+            (Lines{"53000001", "53000014711", "53000024711", "53560001", "53560042024-03-07",
+                   "535602020,5", "5356022250", "8000053310", std::string("5356070") + kIdent}));
+  EXPECT_EQ(fetch.ListKompatibel.Lines(),
+            Lines{"4711;;3;20240307;1430;;;;;;20,5;;250;;;;;;;;;;;310;;;;;;;;;;;;;;"});
   EXPECT_EQ(fetch.ListCsv.Lines(), Lines{"5;4711;;3;20240307;1430;20,5;250;"});
 }
 
 TEST(ZivHeader, FiveLinesEndingInTheFetchDate) {
   LineList ziv;
   AppendZivHeader(ziv, {2024, 3, 7});
-  EXPECT_EQ(ziv.Lines(), (Lines{"00000002.02", "0010000code Page 1252", "0010001,", "0010100JJJJ-MM-TT", "00400002024-03-07"}));
+  EXPECT_EQ(ziv.Lines(), (Lines{"00000002.02", "0010000code Page 1252", "0010001,",
+                                "0010100JJJJ-MM-TT", "00400002024-03-07"}));
 }
 
 TEST_F(RecordWriterTest, FieldCountsByRecordType) {
@@ -39,12 +43,13 @@ TEST_F(RecordWriterTest, FieldCountsByRecordType) {
     std::string csvTag;
   };
   const Row rows[] = {
-      {"011", 39, 40, "2;"}, {"021", 39, 40, "2;"},  {"051", 37, 8, "5;"},   {"061", 0, 0, ""},
+      {"011", 39, 40, "2;"}, {"021", 39, 40, "2;"}, {"051", 37, 8, "5;"},  {"061", 0, 0, ""},
       {"141", 0, 98, "14;"}, {"150", 0, 38, "15;"}, {"151", 0, 38, "15;"}, {"152", 0, 38, "15;"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.typeAndSubtype);
-    Write(WithCustomer(2, Body({{1, r.typeAndSubtype}, {4, "2403071430"}, {14, "005"}, {19, "1"}, {20, "0123"}})));
+    Write(WithCustomer(
+        2, Body({{1, r.typeAndSubtype}, {4, "2403071430"}, {14, "005"}, {19, "1"}, {20, "0123"}})));
     EXPECT_TRUE(w.Accepted);
     EXPECT_EQ(FieldCount(w.KompatibelLine), r.kompatibelFields);
     EXPECT_EQ(FieldCount(w.CsvLine), r.csvFields);
@@ -56,14 +61,15 @@ TEST_F(RecordWriterTest, BlankType1RecordWithoutCustomer) {
   Write(Body({{1, "011"}, {4, "2403071430"}}, 20));
   EXPECT_EQ(w.KompatibelLine, ";;;20240307;1430;101;" + std::string(33, ';'));
   EXPECT_EQ(w.CsvLine, "2;" + w.KompatibelLine);
-  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "5351130Heiz\xF6l EL", "53560000", "53560042024-03-07",
-                                  std::string("5356070") + kIdent}));
+  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "5351130Heiz\xF6l EL", "53560000",
+                                          "53560042024-03-07", std::string("5356070") + kIdent}));
 }
 
 TEST_F(RecordWriterTest, BlockCForType6) {
   Write(WithCustomer(1, Body({{1, "061"}, {4, "2403071430"}, {14, "999"}})));
-  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "53000014711", "53000024711", "53560001", "53560042024-03-07",
-                                  "53560240,0", std::string("5356070") + kIdent}));
+  EXPECT_EQ(fetch.ListZiv.Lines(),
+            (Lines{"53000001", "53000014711", "53000024711", "53560001", "53560042024-03-07",
+                   "53560240,0", std::string("5356070") + kIdent}));
   EXPECT_TRUE(fetch.ListKompatibel.empty());
   EXPECT_TRUE(fetch.ListCsv.empty());
 }
@@ -109,7 +115,8 @@ TEST_F(RecordWriterTest, CustomerReferenceChoosesEntryAndBody) {
     w = WriterState{};
     Write(r.record);
     EXPECT_EQ(w.CsvLine, "5;" + r.customerFields + "20240307;1430;20,5;;");
-    EXPECT_EQ(fetch.ListZiv.size() > 1 && fetch.ListZiv.Lines()[1].substr(0, 7) == "5300001", r.customerLines);
+    EXPECT_EQ(fetch.ListZiv.size() > 1 && fetch.ListZiv.Lines()[1].substr(0, 7) == "5300001",
+              r.customerLines);
   }
 }
 
@@ -120,10 +127,13 @@ TEST_F(RecordWriterTest, CustomerRunsNumberTheirRecords) {
 
   const std::string device = std::string("5356070") + kIdent;
   const std::string date = "53560042024-03-07";
-  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "53000014711", "53000024711", "53560001", date, "53560240,0", device,
-                                  "53000002", "53560002", date, "53560240,0", device,
-                                  "53000003", "53000010815", "53000020815", "53560001", date, "53560240,0", device,
-                                  "53000004", "53000014711", "53000024711", "53560001", date, "53560240,0", device}));
+  EXPECT_EQ(
+      fetch.ListZiv.Lines(),
+      (Lines{"53000001",   "53000014711", "53000024711", "53560001",    date,         "53560240,0",
+             device,       "53000002",    "53560002",    date,          "53560240,0", device,
+             "53000003",   "53000010815", "53000020815", "53560001",    date,         "53560240,0",
+             device,       "53000004",    "53000014711", "53000024711", "53560001",   date,
+             "53560240,0", device}));
 }
 
 TEST_F(RecordWriterTest, RecordsWithoutCustomerNeitherEndNorContinueARun) {
@@ -136,7 +146,8 @@ TEST_F(RecordWriterTest, RecordsWithoutCustomerNeitherEndNorContinueARun) {
   EXPECT_EQ(w.CustomerRecordNo, 2);
   EXPECT_EQ(w.LastCustomer, "4711");
   int customerLines = 0;
-  for (const std::string& line : fetch.ListZiv.Lines()) customerLines += line.rfind("5300001", 0) == 0;
+  for (const std::string& line : fetch.ListZiv.Lines())
+    customerLines += line.rfind("5300001", 0) == 0;
   EXPECT_EQ(customerLines, 1);
 }
 
@@ -173,8 +184,8 @@ TEST_F(RecordWriterTest, RejectedRecordGivesBackTheCustomerItBegan) {
   Write(WithCustomer(2, accepted));  // 0815's first accepted record carries its lines
   const Lines after = fetch.ListZiv.Lines();
   EXPECT_EQ(Lines(after.begin() + static_cast<long>(before.size()), after.end()),
-            (Lines{"53000002", "53000010815", "53000020815", "53560001", "53560042024-03-07", "53560240,0",
-                   std::string("5356070") + kIdent}));
+            (Lines{"53000002", "53000010815", "53000020815", "53560001", "53560042024-03-07",
+                   "53560240,0", std::string("5356070") + kIdent}));
 }
 
 TEST_F(RecordWriterTest, RejectedRecordOfTheSameCustomerLeavesItsRunNumber) {
@@ -226,8 +237,12 @@ TEST_F(RecordWriterTest, FuelIndexIsClampedToTheValidEntries) {
     std::string name;
   };
   const Row rows[] = {
-      {"00", 4, "101", "Heiz\xF6l EL"}, {"03", 4, "104", "Holz"}, {"99", 4, "104", "Holz"},
-      {"-5", 4, "101", "Heiz\xF6l EL"}, {"  ", 4, "101", "Heiz\xF6l EL"}, {"01", 1, "101", "Heiz\xF6l EL"},
+      {"00", 4, "101", "Heiz\xF6l EL"},
+      {"03", 4, "104", "Holz"},
+      {"99", 4, "104", "Holz"},
+      {"-5", 4, "101", "Heiz\xF6l EL"},
+      {"  ", 4, "101", "Heiz\xF6l EL"},
+      {"01", 1, "101", "Heiz\xF6l EL"},
       {"01", 0, "0", ""},  // no fuel read by this fetch: the table's old entries stay unused
   };
   for (const Row& r : rows) {
@@ -253,7 +268,8 @@ TEST_F(RecordWriterTest, Type14FetchesThreeContinuationBlocks) {
       {"R305   38", "0030"},  // a short block: the missing fields stay empty
       {"R305   39", std::string(30 * 4, '4')},
   };
-  std::vector<std::pair<int, std::string>> pieces = {{1, "141"}, {4, "2403071430"}, {14, " 37"}, {19, "7"}};
+  std::vector<std::pair<int, std::string>> pieces = {
+      {1, "141"}, {4, "2403071430"}, {14, " 37"}, {19, "7"}};
   for (int n = 0; n < 20; ++n) pieces.push_back({20 + 4 * n, "0010"});
   Write(WithCustomer(1, Body(pieces)));
 
@@ -268,11 +284,14 @@ TEST_F(RecordWriterTest, Type14FetchesThreeContinuationBlocks) {
   EXPECT_EQ(FieldCount(w.CsvLine), 98);
   EXPECT_EQ(w.ContinuationIndex, 37);
   EXPECT_TRUE(fetch.ListKompatibel.empty());
-  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "53000014711", "53000024711"}));  // no value lines
+  EXPECT_EQ(fetch.ListZiv.Lines(),
+            (Lines{"53000001", "53000014711", "53000024711"}));  // no value lines
 }
 
 TEST_F(RecordWriterTest, RefusedContinuationBlockRejectsType14Record) {
-  continuationReplies = {{"R305  120", std::string(120, '1')}, {"R305  121", "\\"}, {"R305  122", std::string(120, '1')}};
+  continuationReplies = {{"R305  120", std::string(120, '1')},
+                         {"R305  121", "\\"},
+                         {"R305  122", std::string(120, '1')}};
   const std::string type14 = Body({{1, "141"}, {4, "2403071430"}, {14, "120"}});
   const std::string type15 = Body({{1, "150"}, {4, "2403071430"}});
   Write(type15);
@@ -282,11 +301,13 @@ TEST_F(RecordWriterTest, RefusedContinuationBlockRejectsType14Record) {
   EXPECT_FALSE(w.Accepted);
   EXPECT_TRUE(w.CsvLine.empty());
   EXPECT_EQ(fetch.ListCsv.size(), 1u);
-  EXPECT_EQ(fetch.ListZiv.Lines(), Lines{"53000001"});  // neither its number line nor its customer lines stay
+  EXPECT_EQ(fetch.ListZiv.Lines(),
+            Lines{"53000001"});  // neither its number line nor its customer lines stay
   EXPECT_EQ(w.LastCustomer, "");
 
   Write(type15);
-  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "53000002"}));  // the next record takes the number
+  EXPECT_EQ(fetch.ListZiv.Lines(),
+            (Lines{"53000001", "53000002"}));  // the next record takes the number
 }
 
 TEST_F(RecordWriterTest, Type14AfterALostLinkTakesEmptyBlocks) {

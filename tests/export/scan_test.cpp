@@ -25,7 +25,8 @@ TEST(Scan, FitWidth) {
        "ller",
        3, "M\xFCl"},
   };
-  for (const Row& r : rows) EXPECT_EQ(FitWidth(r.text, r.width), r.expected) << r.text << " " << r.width;
+  for (const Row& r : rows)
+    EXPECT_EQ(FitWidth(r.text, r.width), r.expected) << r.text << " " << r.width;
 }
 
 TEST(Scan, RightAlignedAndZeroPadded) {
@@ -36,14 +37,10 @@ TEST(Scan, RightAlignedAndZeroPadded) {
     std::string zero;
   };
   const Row rows[] = {
-      {7, 2, " 7", "07"},
-      {123, 2, "123", "123"},
-      {-5, 4, "  -5", "00-5"},
-      {0, 5, "    0", "00000"},
-      {12345, 2, "12345", "12345"},
-      {-42, 0, "-42", "-42"},
-      {7, 5, "    7", "00007"},
-      {INT32_MIN, 0, "-2147483648", "-2147483648"},
+      {7, 2, " 7", "07"},           {123, 2, "123", "123"},
+      {-5, 4, "  -5", "00-5"},      {0, 5, "    0", "00000"},
+      {12345, 2, "12345", "12345"}, {-42, 0, "-42", "-42"},
+      {7, 5, "    7", "00007"},     {INT32_MIN, 0, "-2147483648", "-2147483648"},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(RightAligned(r.n, r.width), r.right) << r.n << " " << r.width;
@@ -84,16 +81,16 @@ TEST(Scan, FloatToText) {
       {-0.125, 0, 2, "-0,13"},
       {0.5, 0, 0, "1"},
       {-2.5, 0, 0, "-3"},
-      {0.015, 0, 2, "0,02"},   // 0.01499999999999999944... taken to 17 places first
-      {0.995, 0, 2, "1,00"},   // the same, with a carry into the integer digits
-      {9.995, 0, 2, "9,99"},   // 9.99499999999999921... stays below the tie
+      {0.015, 0, 2, "0,02"},  // 0.01499999999999999944... taken to 17 places first
+      {0.995, 0, 2, "1,00"},  // the same, with a carry into the integer digits
+      {9.995, 0, 2, "9,99"},  // 9.99499999999999921... stays below the tie
       {99.95, 0, 1, "100,0"},
-      {1.005, 0, 2, "1,00"},   // 1.00499999999999989... stays below the tie
+      {1.005, 0, 2, "1,00"},  // 1.00499999999999989... stays below the tie
       {123.4, 0, 1, "123,4"},
       {-0.7, 0, 1, "-0,7"},
       {0.05, 0, 2, "0,05"},
       {1234567890123456789.0, 0, 0, "1234567890123456770"},  // 18 significant digits
-      {5e-18, 0, 18, "0,000000000000000010"},                  // 17 places below 10
+      {5e-18, 0, 18, "0,000000000000000010"},                // 17 places below 10
       {1.5, 0, 20, "1,50000000000000000000"},
       {1.0 / 3, 0, 16, "0,3333333333333333"},
       {1.0 / 3, 0, 40, "0,3333333333333333100000000000"},  // 0.33333333333333331|48..., cut to 30
@@ -105,7 +102,8 @@ TEST(Scan, FloatToText) {
       {7, -3, -1, "7"},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(FloatToText(r.x, r.width, r.decimals), r.expected) << r.x << " " << r.width << " " << r.decimals;
+    EXPECT_EQ(FloatToText(r.x, r.width, r.decimals), r.expected)
+        << r.x << " " << r.width << " " << r.decimals;
   }
 }
 
@@ -166,7 +164,8 @@ TEST(Scan, TextToFloat) {
       {"x-4-2", -4},
       {"1" + std::string(400, '0'), 0},  // beyond a double: no number
   };
-  for (const Row& r : rows) EXPECT_DOUBLE_EQ(TextToFloat(r.text), r.expected) << "'" << r.text << "'";
+  for (const Row& r : rows)
+    EXPECT_DOUBLE_EQ(TextToFloat(r.text), r.expected) << "'" << r.text << "'";
 }
 
 TEST(Scan, UpperCaseDe) {
@@ -208,14 +207,12 @@ TEST(Scan, Positions) {
     std::string expected;
   };
   const Row rows[] = {
-      {"abcdef", 2, 3, "bcd"},
-      {"abcdef", 5, 10, "ef"},
-      {"abcdef", 7, 1, ""},
-      {"abcdef", 1, 0, ""},
-      {"abcdef", 0, 3, "ab"},  // position 0 does not exist
+      {"abcdef", 2, 3, "bcd"}, {"abcdef", 5, 10, "ef"}, {"abcdef", 7, 1, ""},
+      {"abcdef", 1, 0, ""},    {"abcdef", 0, 3, "ab"},  // position 0 does not exist
       {"", 1, 4, ""},
   };
-  for (const Row& r : rows) EXPECT_EQ(Positions(r.text, r.first, r.count), r.expected) << r.first << "," << r.count;
+  for (const Row& r : rows)
+    EXPECT_EQ(Positions(r.text, r.first, r.count), r.expected) << r.first << "," << r.count;
 }
 
 }  // namespace

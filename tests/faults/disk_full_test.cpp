@@ -81,9 +81,7 @@ class DiskFull : public ::testing::Test {
 
   path Full() const { return folder_->Root() / "full"; }
 
-  void StartDevice() {
-    sim_ = std::make_unique<test::SimProcess>(test::kDeviceMemory.string());
-  }
+  void StartDevice() { sim_ = std::make_unique<test::SimProcess>(test::kDeviceMemory.string()); }
 
   std::unique_ptr<test::CaseFolder> folder_;
   std::unique_ptr<SmallFileSystem> small_;
@@ -113,7 +111,8 @@ TEST_P(SaveIntoFullDisk, KeepsTheOldFileAndLeavesNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Space, SaveIntoFullDisk,
-                         ::testing::Values(FreeSpaceCase{"NoneFree", 0}, FreeSpaceCase{"SomeFree", 16384}),
+                         ::testing::Values(FreeSpaceCase{"NoneFree", 0},
+                                           FreeSpaceCase{"SomeFree", 16384}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiskFull, FetchShowsSchreibfehlerAndKeepsTheOldTransferFile) {
@@ -144,7 +143,12 @@ TEST_F(DiskFull, FullProgramFolderEndsTheFetchWithFehlerAndSavesNothing) {
 
   test::RecordingHost host;
   const std::string device = sim_->DevicePath();
-  AppCore app(host, [device] { return PortLookup{1, device, false}; }, Full().string() + "/");
+  AppCore app(
+      host,
+      [device] {
+        return PortLookup{1, device, false};
+      },
+      Full().string() + "/");
   host.onTick = [&app] { app.OnTick(); };
   app.RunFetch(target.string(), FileType::Ziv);
 

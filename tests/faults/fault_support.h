@@ -21,7 +21,8 @@ class CaseFolder : public TempFolder {
   fs::path Zivid() const { return Root() / "program" / "ZIVID.txt"; }
 
   // Runs the CLI on this device path with the given parameters.
-  ProgramResult RunCli(const std::string& devicePath, const std::vector<std::string>& parameters) const {
+  ProgramResult RunCli(const std::string& devicePath,
+                       const std::vector<std::string>& parameters) const {
     std::vector<std::string> args{"--port", devicePath};
     args.insert(args.end(), parameters.begin(), parameters.end());
     return RunProgram(Cli().string(), args, {}, 30);

@@ -27,7 +27,8 @@ constexpr double kJobBoundSeconds = 5;  // a 1 s time-out plus a wide margin: "i
 // What a cell's fault does to the normal ZIV file (sessions/ziv_E3).
 using ZivChange = std::function<std::vector<std::string>(std::vector<std::string>)>;
 
-std::vector<std::string> Replaced(std::vector<std::string> lines, const std::string& from, const std::string& to) {
+std::vector<std::string> Replaced(std::vector<std::string> lines, const std::string& from,
+                                  const std::string& to) {
   for (auto& line : lines)
     if (line == from) line = to;
   return lines;
@@ -36,7 +37,9 @@ std::vector<std::string> Replaced(std::vector<std::string> lines, const std::str
 const ZivChange kSame = [](std::vector<std::string> lines) { return lines; };
 
 ZivChange IdentIs(const std::string& ident) {
-  return [ident](std::vector<std::string> lines) { return Replaced(lines, "5356070" + kIdent, "5356070" + ident); };
+  return [ident](std::vector<std::string> lines) {
+    return Replaced(lines, "5356070" + kIdent, "5356070" + ident);
+  };
 }
 
 // Both type-1/2 records name the second fuel; without it they carry no name.
@@ -62,7 +65,8 @@ const ZivChange kNoCustomers = [](std::vector<std::string> lines) {
 
 ZivChange FirstCustomerIs(const std::string& number) {
   return [number](std::vector<std::string> lines) {
-    return Replaced(Replaced(lines, "53000014711", "5300001" + number), "53000024711", "5300002" + number);
+    return Replaced(Replaced(lines, "53000014711", "5300001" + number), "53000024711",
+                    "5300002" + number);
   };
 }
 
@@ -89,14 +93,15 @@ struct FetchCommand {
   std::string simCommand;  // CMD[:N] for the simulator's fault options
   std::string logged;      // the command as the device received it
   ZividStage stage;
-  ZivChange refused;       // the reply is "\"
-  ZivChange lfBefore;      // an LF before the reply, as a CR LF ending leaves it
-  ZivChange strayBefore;   // "~~" before the reply
+  ZivChange refused;      // the reply is "\"
+  ZivChange lfBefore;     // an LF before the reply, as a CR LF ending leaves it
+  ZivChange strayBefore;  // "~~" before the reply
 };
 
 const std::vector<FetchCommand>& FetchCommands() {
   static const std::vector<FetchCommand> commands = {
-      {"R004", "R004", "R004", ZividStage::BeforeR212, IdentIs("\\"), kSame, IdentIs("~~" + kIdent)},
+      {"R004", "R004", "R004", ZividStage::BeforeR212, IdentIs("\\"), kSame,
+       IdentIs("~~" + kIdent)},
       {"R002", "R002", "R002", ZividStage::BeforeR212, kSame, kSame, kSame},
       {"R212", "R212", "R212", ZividStage::AtR212, kSame, kSame, kSame},
       // The count reads 0 from "\": no fuel is read.
@@ -106,9 +111,11 @@ const std::vector<FetchCommand>& FetchCommands() {
       // Shifted counts read 0 records (the customer reading ends at the
       // device's "\" for index 2); refused counts save nothing (below).
       {"R301", "R301", "R301", ZividStage::AfterR212, kSame, kSame, kHeaderOnly},
-      {"R303_1", "R303:1", "R30300000", ZividStage::AfterR212, kNoCustomers, kSame, FirstCustomerIs("~~4711")},
+      {"R303_1", "R303:1", "R30300000", ZividStage::AfterR212, kNoCustomers, kSame,
+       FirstCustomerIs("~~4711")},
       // The last record: shifted, its type reads 0 and it is rejected.
-      {"R302_last", "R302:9", "R302    8", ZividStage::AfterR212, kLastBlockDropped, kSame, kLastBlockDropped},
+      {"R302_last", "R302:9", "R302    8", ZividStage::AfterR212, kLastBlockDropped, kSame,
+       kLastBlockDropped},
       // A continuation block's values go into the CSV file only.
       {"R305_1", "R305:1", "R305   37", ZividStage::AfterR212, kType14Rejected, kSame, kSame},
   };
@@ -144,8 +151,8 @@ std::vector<std::string> SimArgs(Fault f, const std::string& command) {
 // The expected outcome of one cell.
 struct Outcome {
   int exitStatus;
-  std::string out;            // the final status line
-  std::string err;            // the boxes
+  std::string out;                   // the final status line
+  std::string err;                   // the boxes
   std::optional<std::string> file;   // empty: the old file stays byte for byte
   std::optional<std::string> zivid;  // empty: the old ZIVID.txt stays
   std::optional<std::string> lastCommand;
@@ -153,7 +160,8 @@ struct Outcome {
 
 Outcome Expect(const FetchCommand& c, Fault f) {
   const std::string zivid = test::ExpectedFile("ziv_E3/expected/ZIVID.txt");
-  const std::vector<std::string> normal = test::SplitCrLf(test::ExpectedFile("ziv_E3/expected/mess.dat"));
+  const std::vector<std::string> normal =
+      test::SplitCrLf(test::ExpectedFile("ziv_E3/expected/mess.dat"));
   if (f == Fault::NoAnswer || f == Fault::Late || f == Fault::HangUp) {
     // No reply by the time-out: the job ends, nothing is saved, and no
     // further request goes out. A failed "R212" leaves in ZIVID.txt what
@@ -162,17 +170,23 @@ Outcome Expect(const FetchCommand& c, Fault f) {
     if (c.stage == ZividStage::AtR212)
       zividAfter = f == Fault::HangUp ? "ZIV-KT470\r\n" : "Nicht vorhanden    \r\n";
     if (c.stage == ZividStage::AfterR212) zividAfter = zivid;
-    return {1, "Fehler\n", "Informationen: Keine Antwort vom KT470\n", std::nullopt, zividAfter, c.logged};
+    return {1,          "Fehler\n", "Informationen: Keine Antwort vom KT470\n", std::nullopt,
+            zividAfter, c.logged};
   }
   if (f == Fault::Refused && c.name == std::string("R301")) {
     // Counts of 0 would save the header alone over the last file.
-    return {4, "Fehler\n", "Fehler: KT470 verweigert das Lesen der Messdaten\n", std::nullopt, zivid,
-            c.logged};
+    return {4,     "Fehler\n", "Fehler: KT470 verweigert das Lesen der Messdaten\n", std::nullopt,
+            zivid, c.logged};
   }
-  const ZivChange& change = f == Fault::Refused ? c.refused : f == Fault::LfBefore ? c.lfBefore : c.strayBefore;
+  const ZivChange& change = f == Fault::Refused    ? c.refused
+                            : f == Fault::LfBefore ? c.lfBefore
+                                                   : c.strayBefore;
   std::optional<std::string> zividAfter = zivid;
   if (c.stage == ZividStage::AtR212) {
-    zividAfter = (f == Fault::Refused ? "\\" : f == Fault::LfBefore ? kZivIdent : "~~" + kZivIdent) + "\r\n";
+    zividAfter = (f == Fault::Refused    ? "\\"
+                  : f == Fault::LfBefore ? kZivIdent
+                                         : "~~" + kZivIdent) +
+                 "\r\n";
   }
   return {0, "Fertig\n", "", test::JoinCrLf(change(normal)), zividAfter, std::nullopt};
 }
@@ -187,12 +201,14 @@ void PrintTo(const FetchCase& c, std::ostream* os) { *os << c.name; }
 std::vector<FetchCase> FetchCases() {
   std::vector<FetchCase> cases;
   for (const auto& command : FetchCommands())
-    for (Fault f : {Fault::NoAnswer, Fault::Late, Fault::HangUp, Fault::Refused, Fault::LfBefore, Fault::Stray})
-      cases.push_back({std::string(command.name) + "_" + FaultName(f), SimArgs(f, command.simCommand),
-                       Expect(command, f)});
+    for (Fault f : {Fault::NoAnswer, Fault::Late, Fault::HangUp, Fault::Refused, Fault::LfBefore,
+                    Fault::Stray})
+      cases.push_back({std::string(command.name) + "_" + FaultName(f),
+                       SimArgs(f, command.simCommand), Expect(command, f)});
   // CR LF after every reply: each LF is left in front of the next reply
   // and is no part of it.
-  cases.push_back({"AllReplies_CrLf", {"--crlf"},
+  cases.push_back({"AllReplies_CrLf",
+                   {"--crlf"},
                    {0, "Fertig\n", "", test::ExpectedFile("ziv_E3/expected/mess.dat"),
                     test::ExpectedFile("ziv_E3/expected/ZIVID.txt"), std::nullopt}});
   return cases;

@@ -19,7 +19,9 @@ using test::fs::path;
 
 constexpr double kJobBoundSeconds = 5;  // a 1 s time-out plus a wide margin: "it did not hang"
 
-std::string Padded(const std::string& text, std::size_t width) { return text + std::string(width - text.size(), ' '); }
+std::string Padded(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
 
 // Customer lines: name 1-40, number 41-56, SourceNo 57-58.
 const std::string kCustomerFile = Padded("Meier Hans", 40) + Padded("12345", 16) + " 7\r\n" +
@@ -76,7 +78,8 @@ struct Outcome {
   std::optional<std::string> lastCommand;
 };
 
-const Outcome kNoAnswerBox = {1, "Fehler\n", "Informationen: Keine Antwort vom KT470\n", {}, std::nullopt};
+const Outcome kNoAnswerBox = {
+    1, "Fehler\n", "Informationen: Keine Antwort vom KT470\n", {}, std::nullopt};
 
 Outcome NoAnswer(const std::string& logged, DeviceContent device) {
   Outcome o = kNoAnswerBox;
@@ -86,8 +89,8 @@ Outcome NoAnswer(const std::string& logged, DeviceContent device) {
 }
 Outcome Done(DeviceContent device) { return {0, "Fertig\n", "", std::move(device), std::nullopt}; }
 Outcome ClearRefused(const std::string& logged) {
-  return {4, "Fehler\n", "Fehler: KT470 verweigert das Löschen der Kundennummern\n", After(Device::OldKept, 0),
-          logged};
+  return {4, "Fehler\n", "Fehler: KT470 verweigert das Löschen der Kundennummern\n",
+          After(Device::OldKept, 0), logged};
 }
 
 struct SendCase {
@@ -129,19 +132,28 @@ std::vector<SendCase> SendCases() {
       {"Unlock_Stray", {"--stray", "J3688128997:~~"}, Done(allSent)},
 
       {"Clear_NoAnswer", {"--no-answer", "E593673965"}, NoAnswer("E593673965", untouched)},
-      {"Clear_Late", {"--late", "E593673965:1200"}, NoAnswer("E593673965", After(Device::Cleared, 0))},
-      {"Clear_HangUp", {"--hangup-mid", "E593673965"}, NoAnswer("E593673965", After(Device::Cleared, 0))},
+      {"Clear_Late",
+       {"--late", "E593673965:1200"},
+       NoAnswer("E593673965", After(Device::Cleared, 0))},
+      {"Clear_HangUp",
+       {"--hangup-mid", "E593673965"},
+       NoAnswer("E593673965", After(Device::Cleared, 0))},
       {"Clear_Refused", {"--refuse", "E593673965"}, ClearRefused("E593673965")},
       {"Clear_LfBefore", {"--stray", "E593673965:\n"}, Done(allSent)},
       {"Clear_Stray", {"--stray", "E593673965:~~"}, Done(allSent)},
 
-      {"W303_2_NoAnswer", {"--no-answer", "W303:2"}, NoAnswer(secondW303, After(Device::Cleared, 1))},
+      {"W303_2_NoAnswer",
+       {"--no-answer", "W303:2"},
+       NoAnswer(secondW303, After(Device::Cleared, 1))},
       {"W303_2_Late", {"--late", "W303:2:1200"}, NoAnswer(secondW303, After(Device::Cleared, 2))},
-      {"W303_2_HangUp", {"--hangup-mid", "W303:2"}, NoAnswer(secondW303, After(Device::Cleared, 2))},
+      {"W303_2_HangUp",
+       {"--hangup-mid", "W303:2"},
+       NoAnswer(secondW303, After(Device::Cleared, 2))},
       // A refused record: the box, but the send itself ended normally.
       {"W303_2_Refused",
        {"--refuse", "W303:2"},
-       {4, "Fertig\n", "Fehler: Speicherfehler / -Überlauf\n", After(Device::Cleared, 1), secondW303}},
+       {4, "Fertig\n", "Fehler: Speicherfehler / -Überlauf\n", After(Device::Cleared, 1),
+        secondW303}},
       {"W303_2_LfBefore", {"--stray", "W303:2:\n"}, Done(allSent)},
       {"W303_2_Stray", {"--stray", "W303:2:~~"}, Done(allSent)},
 

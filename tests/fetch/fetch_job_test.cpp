@@ -24,7 +24,8 @@ using test::ReadFile;
 using test::WriteFile;
 
 // A customer record as the device stores it: number 16, SourceNo 2, name 24.
-std::string Customer(const std::string& number, const std::string& sourceNo, const std::string& name) {
+std::string Customer(const std::string& number, const std::string& sourceNo,
+                     const std::string& name) {
   std::string r = number + std::string(16 - number.size(), ' ') + sourceNo + name;
   r.resize(42, ' ');
   return "customer " + r;
@@ -37,9 +38,7 @@ std::string Type5(const std::string& customerRef = "") {
 
 class FetchJob : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::create_directories(dir_ / "program");
-  }
+  void SetUp() override { fs::create_directories(dir_ / "program"); }
   void TearDown() override {
     app_.reset();
     sim_.reset();
@@ -53,8 +52,12 @@ class FetchJob : public ::testing::Test {
     WriteFile(dir_ / "memory.txt", text);
     sim_ = std::make_unique<test::SimProcess>((dir_ / "memory.txt").string(), std::move(simArgs));
     const std::string path = sim_->DevicePath();
-    app_ = std::make_unique<AppCore>(host_, [path] { return PortLookup{1, path, false}; },
-                                     (dir_ / "program").string() + "/");
+    app_ = std::make_unique<AppCore>(
+        host_,
+        [path] {
+          return PortLookup{1, path, false};
+        },
+        (dir_ / "program").string() + "/");
     host_.onTick = [this] { app_->OnTick(); };
   }
 
@@ -90,10 +93,10 @@ TEST_F(FetchJob, ReadsEverythingInOrderAndSaves) {
   StartDevice(kSmallDevice);
   Fetch();
 
-  EXPECT_EQ(Commands(), (std::vector<std::string>{
-                            "R004", "R002", "R212", "R402", "R40101", "R40102", "J3688128997",
-                            "R301", "R30300000", "R30300001", "R30300002", "R302    0",
-                            "R302    1"}));
+  EXPECT_EQ(Commands(),
+            (std::vector<std::string>{"R004", "R002", "R212", "R402", "R40101", "R40102",
+                                      "J3688128997", "R301", "R30300000", "R30300001", "R30300002",
+                                      "R302    0", "R302    1"}));
   EXPECT_EQ(host_.statuses,
             (std::vector<std::string>{"Starten", "Brennstoffe 1", "Brennstoffe 2", "Lesen",
                                       "Kundennr 0", "Kundennr 1", "Kundennr 2", "Messdaten 0",
@@ -138,7 +141,8 @@ TEST_F(FetchJob, FileTypeChoosesTheList) {
 
 TEST_F(FetchJob, FuelTableLimitsAndFields) {
   std::vector<std::string> memory = {"R402 20;x"};
-  for (int i = 1; i <= 20; ++i) memory.push_back("fuel " + std::to_string(i) + ";F" + std::to_string(i));
+  for (int i = 1; i <= 20; ++i)
+    memory.push_back("fuel " + std::to_string(i) + ";F" + std::to_string(i));
   memory[1] = "fuel 1;" + std::string(70, 'N');
   memory[2] = "fuel 2";  // only two fields in the reply: code and no name
   StartDevice(memory);

@@ -174,7 +174,8 @@ TEST(ReadCustomerFile, LineOfAMillionCharacters) {
   TempFolder folder;
   const std::string line(1'000'000, 'x');
   Lines lines;
-  EXPECT_EQ(ReadCustomerFile(folder.Write("lang.txt", line + "\r\nB"), lines), CustomerFileRead::Ok);
+  EXPECT_EQ(ReadCustomerFile(folder.Write("lang.txt", line + "\r\nB"), lines),
+            CustomerFileRead::Ok);
   EXPECT_EQ(lines, (Lines{line, "B"}));
 }
 

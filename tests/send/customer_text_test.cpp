@@ -33,7 +33,9 @@ const SplitCase kSplitCases[] = {
     {"NUL ends the text", "A\r\nB\0C\r\nD"s, {"A", "B"}},
     {"NUL right after a break", "A\r\n\0B"s, {"A"}},
     {"NUL first", "\0A\r\n"s, {}},
-    {"code page 1252 bytes unchanged", "M\xfcller\xe4\xdf\x80\x81\xff\r\n", {"M\xfcller\xe4\xdf\x80\x81\xff"}},
+    {"code page 1252 bytes unchanged",
+     "M\xfcller\xe4\xdf\x80\x81\xff\r\n",
+     {"M\xfcller\xe4\xdf\x80\x81\xff"}},
     {"tab and other control bytes are text", "A\tB\x1a\r\n", {"A\tB\x1a"}},
 };
 
@@ -86,7 +88,8 @@ TEST(CustomerTextSplit, RefusesTextOverTheSizeLimit) {
     ASSERT_TRUE(splitter.Feed(piece));
     fed += piece.size();
   }
-  EXPECT_TRUE(splitter.Feed(std::string(kMaxCustomerTextBytes - fed, 'x'))) << "the limit itself is allowed";
+  EXPECT_TRUE(splitter.Feed(std::string(kMaxCustomerTextBytes - fed, 'x')))
+      << "the limit itself is allowed";
   EXPECT_FALSE(splitter.Feed("x"));
   Lines lines{"kept"};
   EXPECT_FALSE(splitter.Finish(lines));

@@ -31,8 +31,10 @@ constexpr FileType kZivItem = FileType::Ziv;
 std::string Fixture(const std::string& name) { return std::string(Q470_SEND_FIXTURES "/") + name; }
 
 // A record as the device stores it: number 16, SourceNo 2, name 24.
-std::string Record(const std::string& number, const std::string& sourceNo, const std::string& name) {
-  return number + std::string(16 - number.size(), ' ') + sourceNo + name + std::string(24 - name.size(), ' ');
+std::string Record(const std::string& number, const std::string& sourceNo,
+                   const std::string& name) {
+  return number + std::string(16 - number.size(), ' ') + sourceNo + name +
+         std::string(24 - name.size(), ' ');
 }
 
 // What every send asks before the first record.
@@ -75,7 +77,8 @@ class SendJob : public ::testing::Test {
     host_.onTick = [this] { app_->OnTick(); };
   }
 
-  void Send(const std::string& file, FileType itemIndex = kPlainItem, Job commandLineJob = Job::None) {
+  void Send(const std::string& file, FileType itemIndex = kPlainItem,
+            Job commandLineJob = Job::None) {
     app_->CommandLineJob = commandLineJob;
     ASSERT_TRUE(app_->RunSend(file, itemIndex));
   }
@@ -114,7 +117,10 @@ TEST_F(SendJob, WritesTheWorkedExampleByteForByte) {
   StartDevice();
   Send(Fixture("beispiel.txt"));
 
-  const std::string record = "12345           " " 7" "Meier Hans              ";
+  const std::string record =
+      "12345           "
+      " 7"
+      "Meier Hans              ";
   EXPECT_EQ(sim_->Log(), Commands({record}));
   EXPECT_EQ(sim_->Log().back().size(), 46u);
   EXPECT_EQ(host_.statuses, Statuses({"Kundennummer 0", "Fertig"}));
@@ -128,9 +134,10 @@ TEST_F(SendJob, SkipsBlankLinesButCountsThem) {
   StartDevice();
   Send(Fixture("leerzeilen.txt"));
 
-  EXPECT_EQ(sim_->Log(), Commands({Record("12345", " 7", "Meier Hans"), Record("0815", "12", "Schulze Eva")}));
-  EXPECT_EQ(host_.statuses,
-            Statuses({"Kundennummer 0", "Kundennummer 1", "Kundennummer 2", "Kundennummer 3", "Fertig"}));
+  EXPECT_EQ(sim_->Log(),
+            Commands({Record("12345", " 7", "Meier Hans"), Record("0815", "12", "Schulze Eva")}));
+  EXPECT_EQ(host_.statuses, Statuses({"Kundennummer 0", "Kundennummer 1", "Kundennummer 2",
+                                      "Kundennummer 3", "Fertig"}));
   EXPECT_TRUE(host_.boxes.empty());
 }
 
@@ -138,7 +145,10 @@ TEST_F(SendJob, SendsUmlautsAsTheirCodePage1252Bytes) {
   StartDevice();
   Send(Fixture("umlaute.txt"));
 
-  const Lines records{Record("4711", " 1", "M\xfcller J\xfcrgen"), Record("4712", " 2", "B\xe4" "cker \xd6zlem"),
+  const Lines records{Record("4711", " 1", "M\xfcller J\xfcrgen"),
+                      Record("4712", " 2",
+                             "B\xe4"
+                             "cker \xd6zlem"),
                       Record("4713", " 3", "Wei\xdf \xc4rger \xdc")};
   EXPECT_EQ(sim_->Log(), Commands(records));
   EXPECT_EQ(StoredCustomers(), records);
@@ -152,9 +162,17 @@ TEST_F(SendJob, ConvertsAZivFile) {
   // the customer data, so the third name never arrives.
   const Lines records{Record("12345", " 7", "Meier Hans"), Record("12345", " 3", "Schulze Eva")};
   EXPECT_EQ(sim_->Log(), Commands(records));
-  const Lines expectedStatuses{"Bereite Liste auf 0", "Bereite Liste auf 1", "Bereite Liste auf 2",
-                               "Bereite Liste auf 3", "Bereite Liste auf 4", "Bereite Liste auf 5",
-                               "Bereite Liste auf 6", "-", "Starten", "Kundennummer 0", "Kundennummer 1",
+  const Lines expectedStatuses{"Bereite Liste auf 0",
+                               "Bereite Liste auf 1",
+                               "Bereite Liste auf 2",
+                               "Bereite Liste auf 3",
+                               "Bereite Liste auf 4",
+                               "Bereite Liste auf 5",
+                               "Bereite Liste auf 6",
+                               "-",
+                               "Starten",
+                               "Kundennummer 0",
+                               "Kundennummer 1",
                                "Fertig"};
   EXPECT_EQ(host_.statuses, expectedStatuses);
   EXPECT_TRUE(host_.boxes.empty());
@@ -166,7 +184,8 @@ TEST_F(SendJob, FileOfBlankLinesOnlyClearsTheDevice) {
   StartDevice();
   Send(Fixture("nur_leer.txt"));
   EXPECT_EQ(sim_->Log(), kOpening);
-  EXPECT_EQ(host_.statuses, Statuses({"Kundennummer 0", "Kundennummer 1", "Kundennummer 2", "Fertig"}));
+  EXPECT_EQ(host_.statuses,
+            Statuses({"Kundennummer 0", "Kundennummer 1", "Kundennummer 2", "Fertig"}));
   EXPECT_TRUE(host_.boxes.empty());
   EXPECT_TRUE(StoredCustomers().empty());
 }
@@ -190,11 +209,13 @@ TEST_F(SendJob, DeviceFullAtTheThirdRecord) {
   StartDevice({}, memory);
   Send(Fixture("drei.txt"));
 
-  const Lines records{Record("1", " 1", "Erster"), Record("2", " 2", "Zweiter"), Record("3", " 3", "Dritter")};
+  const Lines records{Record("1", " 1", "Erster"), Record("2", " 2", "Zweiter"),
+                      Record("3", " 3", "Dritter")};
   EXPECT_EQ(sim_->Log(), Commands(records));
   EXPECT_EQ(host_.boxes, Lines{"Fehler: Speicherfehler / -Überlauf"});
   EXPECT_EQ(host_.Failure(), ExitStatus::DeviceRefused);
-  EXPECT_EQ(host_.statuses, Statuses({"Kundennummer 0", "Kundennummer 1", "Kundennummer 2", "Fertig"}));
+  EXPECT_EQ(host_.statuses,
+            Statuses({"Kundennummer 0", "Kundennummer 1", "Kundennummer 2", "Fertig"}));
   ExpectLinkReleased();
   EXPECT_EQ(StoredCustomers(), (Lines{records[0], records[1]}));
 }
@@ -208,7 +229,8 @@ TEST_F(SendJob, NoAnswerToTheIdentification) {
   EXPECT_EQ(host_.Failure(), ExitStatus::NoAnswer);
   EXPECT_EQ(host_.statuses, Statuses({"Fehler"}));
   ExpectLinkReleased();
-  EXPECT_EQ(StoredCustomers(), Lines{Record("9999", " 9", "Alter Kunde")}) << "the device must keep its data";
+  EXPECT_EQ(StoredCustomers(), Lines{Record("9999", " 9", "Alter Kunde")})
+      << "the device must keep its data";
 }
 
 TEST_F(SendJob, NoAnswerToARecord) {
@@ -244,12 +266,26 @@ TEST_F(SendJob, UnusableFileLeavesTheDeviceUntouched) {
     std::string box;
     Lines statuses;
   } cases[] = {
-      {"missing file", missing, kPlainItem, Job::None, "Fehler: Datei " + missing + " nicht gefunden !", {}},
+      {"missing file",
+       missing,
+       kPlainItem,
+       Job::None,
+       "Fehler: Datei " + missing + " nicht gefunden !",
+       {}},
       {"empty name", "", kPlainItem, Job::Send, "Fehler: Datei  nicht gefunden !", {}},
-      {"folder", folder_.Path("ordner"), kPlainItem, Job::None, "Fehler: Lesefehler " + folder_.Path("ordner"), {}},
+      {"folder",
+       folder_.Path("ordner"),
+       kPlainItem,
+       Job::None,
+       "Fehler: Lesefehler " + folder_.Path("ordner"),
+       {}},
       {"locked file", locked, kZivItem, Job::Send, "Fehler: Lesefehler " + locked, {}},
-      {"no ZIV file, unattended", Fixture("keine_ziv.txt"), kZivItem, Job::Send,
-       "Informationen: Datei ist nicht nach ZIV 2000!?", {"Bereite Liste auf 0", "-"}},
+      {"no ZIV file, unattended",
+       Fixture("keine_ziv.txt"),
+       kZivItem,
+       Job::Send,
+       "Informationen: Datei ist nicht nach ZIV 2000!?",
+       {"Bereite Liste auf 0", "-"}},
   };
   StartDevice();
   for (const auto& c : cases) {

@@ -12,9 +12,10 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // name (40) + number (16) + SourceNo (2)
-std::string Customer(const std::string& name, const std::string& number, const std::string& sourceNo) {
-  return (name + std::string(40, ' ')).substr(0, 40) + (number + std::string(16, ' ')).substr(0, 16) +
-         (sourceNo + "  ").substr(0, 2);
+std::string Customer(const std::string& name, const std::string& number,
+                     const std::string& sourceNo) {
+  return (name + std::string(40, ' ')).substr(0, 40) +
+         (number + std::string(16, ' ')).substr(0, 16) + (sourceNo + "  ").substr(0, 2);
 }
 
 struct ZivCase {
@@ -24,23 +25,36 @@ struct ZivCase {
 };
 
 const ZivCase kZivCases[] = {
-    {"worked example", {"5300000 7", "530000112345", "5300002Meier Hans"}, {Customer("Meier Hans", "12345", " 7")}},
+    {"worked example",
+     {"5300000 7", "530000112345", "5300002Meier Hans"},
+     {Customer("Meier Hans", "12345", " 7")}},
     {"SourceNo '7' becomes '07'", {"53000007", "53000011", "5300002A"}, {Customer("A", "1", "07")}},
     {"no SourceNo becomes '0'", {"5300000", "53000011", "5300002A"}, {Customer("A", "1", "0")}},
-    {"SourceNo of blanks becomes '0'", {"5300000  ", "53000011", "5300002A"}, {Customer("A", "1", "0")}},
-    {"SourceNo '7 ' becomes '07'", {"53000007 ", "53000011", "5300002A"}, {Customer("A", "1", "07")}},
-    {"SourceNo '123' becomes '12'", {"5300000123", "53000011", "5300002A"}, {Customer("A", "1", "12")}},
+    {"SourceNo of blanks becomes '0'",
+     {"5300000  ", "53000011", "5300002A"},
+     {Customer("A", "1", "0")}},
+    {"SourceNo '7 ' becomes '07'",
+     {"53000007 ", "53000011", "5300002A"},
+     {Customer("A", "1", "07")}},
+    {"SourceNo '123' becomes '12'",
+     {"5300000123", "53000011", "5300002A"},
+     {Customer("A", "1", "12")}},
     {"number and SourceNo carry over to the next customer",
      {"530000012", "530000177", "5300002Erster", "5300002Zweiter", "530000009", "5300002Dritter"},
-     {Customer("Erster", "77", "12"), Customer("Zweiter", "77", "12"), Customer("Dritter", "77", "09")}},
-    {"customer without number or SourceNo before it", {"5300002Allein"}, {Customer("Allein", "", "")}},
+     {Customer("Erster", "77", "12"), Customer("Zweiter", "77", "12"),
+      Customer("Dritter", "77", "09")}},
+    {"customer without number or SourceNo before it",
+     {"5300002Allein"},
+     {Customer("Allein", "", "")}},
     {"name cut to 40, number to 16",
      {"530000112345678901234567890", "5300002" + std::string(45, 'n')},
      {Customer(std::string(40, 'n'), "1234567890123456", "")}},
     {"other codes ignored",
-     {"1000000ZIV-Kopf", "5300003Strasse", "0000001x", "5300002A"}, {Customer("A", "", "")}},
+     {"1000000ZIV-Kopf", "5300003Strasse", "0000001x", "5300002A"},
+     {Customer("A", "", "")}},
     {"values kept byte for byte",
-     {"5300001 \xe4 1 ", "5300002  M\xfcller  "}, {Customer("  M\xfcller  ", " \xe4 1 ", "")}},
+     {"5300001 \xe4 1 ", "5300002  M\xfcller  "},
+     {Customer("  M\xfcller  ", " \xe4 1 ", "")}},
     {"file without customers", {"1000000Kopf"}, {}},
     {"empty file", {}, {}},
 };

@@ -62,11 +62,14 @@ inline std::string Today() {
 // "@HEUTE@" in an expected file stands for the date of the fetch (the ZIV
 // header).
 inline std::string WithFetchDate(std::string text) {
-  for (std::size_t at; (at = text.find("@HEUTE@")) != std::string::npos;) text.replace(at, 7, Today());
+  for (std::size_t at; (at = text.find("@HEUTE@")) != std::string::npos;)
+    text.replace(at, 7, Today());
   return text;
 }
 
 // An expected file of a session, e.g. "ziv_E3/expected/mess.dat".
-inline std::string ExpectedFile(const std::string& name) { return WithFetchDate(ReadFile(kSessions / name)); }
+inline std::string ExpectedFile(const std::string& name) {
+  return WithFetchDate(ReadFile(kSessions / name));
+}
 
 }  // namespace q470::test

@@ -25,6 +25,8 @@ inline std::string ParamName(const std::vector<std::string>& words) {
   return name.empty() ? "none" : name;
 }
 
-inline std::string ParamName(const std::string& text) { return ParamName(std::vector<std::string>{text}); }
+inline std::string ParamName(const std::string& text) {
+  return ParamName(std::vector<std::string>{text});
+}
 
 }  // namespace q470::test

@@ -13,13 +13,16 @@ namespace q470::test {
 
 class RecordingHost : public Host {
  public:
-  RecordingHost() : waiter_([this] { if (onTick) onTick(); }) {}
+  RecordingHost()
+      : waiter_([this] {
+          if (onTick) onTick();
+        }) {}
 
   std::vector<std::string> statuses;  // every SetStatus, in order
   std::vector<std::string> boxes;     // "Fehler: ...", "Informationen: ...", "Bestätigung: ..."
   bool confirmAnswer = true;
   bool busy = false;
-  std::function<void()> onTick;       // usually AppCore::OnTick or DeviceLink::Tick
+  std::function<void()> onTick;  // usually AppCore::OnTick or DeviceLink::Tick
 
   void SetStatus(const std::string& text) override { statuses.push_back(text); }
   void SetBusyCursor(bool b) override { busy = b; }

@@ -24,7 +24,9 @@ class SimProcess {
   // Starts Q470_BIN_DIR "/kt470-sim" --memory memoryFile --log <temp> --save <temp> plus
   // extraArgs; waits for the device path line.
   explicit SimProcess(const std::string& memoryFile, std::vector<std::string> extraArgs = {})
-      : folder_("sim"), logFile_(folder_.Path("commands.log")), saveFile_(folder_.Path("saved-memory.txt")) {
+      : folder_("sim"),
+        logFile_(folder_.Path("commands.log")),
+        saveFile_(folder_.Path("saved-memory.txt")) {
     std::vector<std::string> args{"--memory", memoryFile, "--log", logFile_, "--save", saveFile_};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     Start(args);

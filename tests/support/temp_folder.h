@@ -28,8 +28,7 @@ class TempFolder {
     std::mt19937_64 random(seed());
     // create_directory is false when the name is taken: parallel tests never share.
     for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
-      const auto candidate =
-          base / ("q470-" + name + "-" + std::to_string(random() % 100000000));
+      const auto candidate = base / ("q470-" + name + "-" + std::to_string(random() % 100000000));
       std::error_code failed;
       if (std::filesystem::create_directory(candidate, failed)) root_ = candidate;
     }

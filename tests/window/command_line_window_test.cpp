@@ -65,26 +65,35 @@ class CommandLineWindowTest : public QObject {
     QTest::addColumn<int>("item");
     QTest::addColumn<int>("exitStatus");
 
-    QTest::newRow("/E2 fetches as CSV") << "/E2 {dir}/mess.dat" << QStringList{kNotFound} << "{dir}/mess.dat" << ""
-                                        << 2 << 2;
-    QTest::newRow("/e3 in lower case fetches as ZIV") << "/e3 {dir}/mess.dat" << QStringList{kNotFound}
-                                                      << "{dir}/mess.dat" << "" << 1 << 2;
-    QTest::newRow("/E without a name fetches into an empty one") << "/E" << QStringList{kNotFound} << "" << "" << 0
-                                                                 << 2;
+    QTest::newRow("/E2 fetches as CSV")
+        << "/E2 {dir}/mess.dat" << QStringList{kNotFound} << "{dir}/mess.dat"
+        << "" << 2 << 2;
+    QTest::newRow("/e3 in lower case fetches as ZIV")
+        << "/e3 {dir}/mess.dat" << QStringList{kNotFound} << "{dir}/mess.dat"
+        << "" << 1 << 2;
+    QTest::newRow("/E without a name fetches into an empty one")
+        << "/E" << QStringList{kNotFound} << ""
+        << "" << 0 << 2;
     QTest::newRow("file then /s sends plain, unconfirmed")
-        << "{dir}/kunden.dat /s" << QStringList{kNotFound} << "" << "{dir}/kunden.dat" << 0 << 2;
+        << "{dir}/kunden.dat /s" << QStringList{kNotFound} << ""
+        << "{dir}/kunden.dat" << 0 << 2;
     // Only the send runs, and with RG1 on "ZIV 2000": the plain file is refused as no ZIV file.
     QTest::newRow("/E /S3: the later switch wins")
-        << "/E /S3 {dir}/kunden.dat" << QStringList{"Informationen: Datei ist nicht nach ZIV 2000!?"} << ""
+        << "/E /S3 {dir}/kunden.dat"
+        << QStringList{"Informationen: Datei ist nicht nach ZIV 2000!?"} << ""
         << "{dir}/kunden.dat" << 1 << 3;
     QTest::newRow("/S2 /E1: the box first, then the fetch")
-        << "/S2 /E1 {dir}/y.dat" << QStringList{kS2, kNotFound} << "{dir}/y.dat" << "" << 0 << 2;
-    QTest::newRow("/S2 alone runs nothing") << "/S2" << QStringList{kS2} << "" << "" << 0 << 64;
-    QTest::newRow("send of a missing file") << "/S1 {dir}/fehlt.dat"
-                                            << QStringList{"Fehler: Datei {dir}/fehlt.dat nicht gefunden !"} << ""
-                                            << "{dir}/fehlt.dat" << 0 << 3;
+        << "/S2 /E1 {dir}/y.dat" << QStringList{kS2, kNotFound} << "{dir}/y.dat"
+        << "" << 0 << 2;
+    QTest::newRow("/S2 alone runs nothing") << "/S2" << QStringList{kS2} << ""
+                                            << "" << 0 << 64;
+    QTest::newRow("send of a missing file")
+        << "/S1 {dir}/fehlt.dat" << QStringList{"Fehler: Datei {dir}/fehlt.dat nicht gefunden !"}
+        << ""
+        << "{dir}/fehlt.dat" << 0 << 3;
     QTest::newRow("a later file name replaces an earlier one")
-        << "{dir}/a.dat /E2 {dir}/b.dat" << QStringList{kNotFound} << "{dir}/b.dat" << "" << 2 << 2;
+        << "{dir}/a.dat /E2 {dir}/b.dat" << QStringList{kNotFound} << "{dir}/b.dat"
+        << "" << 2 << 2;
   }
   void jobSwitchesRunOneJobAndEnd() {
     QFETCH(QString, parameters);
@@ -141,7 +150,9 @@ class CommandLineWindowTest : public QObject {
   }
 
  private:
-  QString WithFolder(QString text) const { return text.replace(QStringLiteral("{dir}"), folder_.path()); }
+  QString WithFolder(QString text) const {
+    return text.replace(QStringLiteral("{dir}"), folder_.path());
+  }
   QStringList WithFolder(QStringList texts) const {
     for (QString& text : texts) text = WithFolder(text);
     return texts;

@@ -47,20 +47,34 @@ class FormmainControlsTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("place");  // an empty size: the label's own
-    QTest::newRow("Label1") << "Label1" << "Dateninterface für KT470" << QRect(32, 18, 0, 0);
-    QTest::newRow("Labelversion") << "Labelversion" << "Version 1.2,018" << QRect(32, 38, 0, 0);
-    QTest::newRow("Label2") << "Label2" << "Quillon Messtechnik-Software" << QRect(32, 56, 0, 0);
-    QTest::newRow("Label4") << "Label4" << "Transferdatei Kundenummern zum KT470" << QRect(28, 84, 0, 0);
-    QTest::newRow("EditFileZum") << "EditFileZum" << "" << QRect(28, 100, 373, 21);
-    QTest::newRow("Label5") << "Label5" << "Transferdatei Messdaten vom KT470" << QRect(28, 128, 0, 0);
-    QTest::newRow("EditFileVon") << "EditFileVon" << "" << QRect(28, 142, 373, 21);
-    QTest::newRow("RG1") << "RG1" << "Dateityp" << QRect(28, 168, 373, 61);
-    QTest::newRow("Label6") << "Label6" << "Status" << QRect(28, 234, 0, 0);
-    QTest::newRow("Panel1") << "Panel1" << "" << QRect(28, 251, 373, 25);
-    QTest::newRow("LabelStatus") << "LabelStatus" << "-" << QRect(8, 4, 0, 0);
-    QTest::newRow("BtSenden") << "BtSenden" << "Kundennummern zum KT470 senden" << QRect(28, 293, 217, 25);
-    QTest::newRow("BtHolen") << "BtHolen" << "Messdaten vom KT470 holen" << QRect(28, 323, 217, 25);
-    QTest::newRow("BtExit") << "BtExit" << "Schliessen" << QRect(320, 321, 75, 25);
+    QTest::newRow("Label1") << "Label1"
+                            << "Dateninterface für KT470" << QRect(32, 18, 0, 0);
+    QTest::newRow("Labelversion") << "Labelversion"
+                                  << "Version 1.2,018" << QRect(32, 38, 0, 0);
+    QTest::newRow("Label2") << "Label2"
+                            << "Quillon Messtechnik-Software" << QRect(32, 56, 0, 0);
+    QTest::newRow("Label4") << "Label4"
+                            << "Transferdatei Kundenummern zum KT470" << QRect(28, 84, 0, 0);
+    QTest::newRow("EditFileZum") << "EditFileZum"
+                                 << "" << QRect(28, 100, 373, 21);
+    QTest::newRow("Label5") << "Label5"
+                            << "Transferdatei Messdaten vom KT470" << QRect(28, 128, 0, 0);
+    QTest::newRow("EditFileVon") << "EditFileVon"
+                                 << "" << QRect(28, 142, 373, 21);
+    QTest::newRow("RG1") << "RG1"
+                         << "Dateityp" << QRect(28, 168, 373, 61);
+    QTest::newRow("Label6") << "Label6"
+                            << "Status" << QRect(28, 234, 0, 0);
+    QTest::newRow("Panel1") << "Panel1"
+                            << "" << QRect(28, 251, 373, 25);
+    QTest::newRow("LabelStatus") << "LabelStatus"
+                                 << "-" << QRect(8, 4, 0, 0);
+    QTest::newRow("BtSenden") << "BtSenden"
+                              << "Kundennummern zum KT470 senden" << QRect(28, 293, 217, 25);
+    QTest::newRow("BtHolen") << "BtHolen"
+                             << "Messdaten vom KT470 holen" << QRect(28, 323, 217, 25);
+    QTest::newRow("BtExit") << "BtExit"
+                            << "Schliessen" << QRect(320, 321, 75, 25);
   }
   void controlsCarryTheirTextsAndPlaces() {
     QFETCH(QString, name);
@@ -93,7 +107,8 @@ class FormmainControlsTest : public QObject {
     QFETCH(bool, bold);
     auto* label = form_->findChild<QLabel*>(name);
     const QFontInfo used(label->font());
-    QVERIFY2(used.family() == "Arial" || used.family() == "Liberation Sans", qPrintable(used.family()));
+    QVERIFY2(used.family() == "Arial" || used.family() == "Liberation Sans",
+             qPrintable(used.family()));
     QCOMPARE(used.pixelSize(), pixels);
     QCOMPARE(used.bold(), bold);
     QCOMPARE(form_->font().pixelSize(), 11);
@@ -126,8 +141,9 @@ class FormmainControlsTest : public QObject {
 
   void tabWalksTheDesignedOrder() {
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    const QList<QWidget*> expected{form_->BtExit,   form_->BtSenden, form_->EditFileZum, form_->EditFileVon,
-                                   form_->BtHolen,  form_->RG1->Button(0), form_->BtExit};
+    const QList<QWidget*> expected{form_->BtExit,      form_->BtSenden, form_->EditFileZum,
+                                   form_->EditFileVon, form_->BtHolen,  form_->RG1->Button(0),
+                                   form_->BtExit};
     QCOMPARE(QApplication::focusWidget(), form_->BtExit);
     QList<QWidget*> walked{QApplication::focusWidget()};
     for (int i = 1; i < expected.size(); ++i) {
@@ -140,8 +156,10 @@ class FormmainControlsTest : public QObject {
   void fileFieldsBrowseWithTheirTitleFilterAndExtension_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
-    QTest::newRow("EditFileZum") << "EditFileZum" << "Transferdatei mit Kundennummern";
-    QTest::newRow("EditFileVon") << "EditFileVon" << "Transferdatei für Messdaten";
+    QTest::newRow("EditFileZum") << "EditFileZum"
+                                 << "Transferdatei mit Kundennummern";
+    QTest::newRow("EditFileVon") << "EditFileVon"
+                                 << "Transferdatei für Messdaten";
   }
   void fileFieldsBrowseWithTheirTitleFilterAndExtension() {
     QFETCH(QString, name);
@@ -216,8 +234,10 @@ class FormmainControlsTest : public QObject {
     };
     QTest::keyClick(form_->EditFileVon, Qt::Key_Down, Qt::AltModifier);
     QTest::keyClick(form_->EditFileZum, Qt::Key_F4);
-    QCOMPARE(dialogs, QStringList({"Transferdatei für Messdaten", "Transferdatei mit Kundennummern"}));
-    QVERIFY(form_->EditFileVon->BrowseAction()->toolTip().contains(QStringLiteral("Alt+Pfeil nach unten")));
+    QCOMPARE(dialogs,
+             QStringList({"Transferdatei für Messdaten", "Transferdatei mit Kundennummern"}));
+    QVERIFY(form_->EditFileVon->BrowseAction()->toolTip().contains(
+        QStringLiteral("Alt+Pfeil nach unten")));
 
     form_->BtSenden->setFocus();
     QTest::keyClick(form_->BtSenden, Qt::Key_Return);
@@ -229,7 +249,8 @@ class FormmainControlsTest : public QObject {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("two entries") << "Transferdatei *.dat|*.dat|Alle Dateien *.*|*.*"
-                                 << QStringList{"Transferdatei *.dat (*.dat)", "Alle Dateien *.* (*)"};
+                                 << QStringList{"Transferdatei *.dat (*.dat)",
+                                                "Alle Dateien *.* (*)"};
     QTest::newRow("several patterns") << "Texte|*.txt;*.dat" << QStringList{"Texte (*.txt *.dat)"};
     QTest::newRow("dangling description") << "Nur Text" << QStringList{};
   }

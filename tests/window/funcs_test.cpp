@@ -54,8 +54,10 @@ class FuncsTest : public QObject {
   void carriageReturnsSeparateLines_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("CR") << "eins\rzwei \rdrei" << "eins\nzwei \ndrei";
-    QTest::newRow("CR LF") << "eins\r\nzwei" << "eins\nzwei";
+    QTest::newRow("CR") << "eins\rzwei \rdrei"
+                        << "eins\nzwei \ndrei";
+    QTest::newRow("CR LF") << "eins\r\nzwei"
+                           << "eins\nzwei";
   }
   void carriageReturnsSeparateLines() {
     QFETCH(QString, text);

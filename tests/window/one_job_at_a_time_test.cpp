@@ -63,14 +63,15 @@ class OneJobAtATimeTest : public QObject {
       seen.holenEnabled = form.BtHolen->isEnabled();
       seen.sendenEnabled = form.BtSenden->isEnabled();
       seen.exitEnabled = form.BtExit->isEnabled();
-      for (QWidget* input : std::initializer_list<QWidget*>{form.EditFileZum, form.EditFileVon, form.RG1,
-                                                            form.RG1->Button(2)}) {
+      for (QWidget* input : std::initializer_list<QWidget*>{form.EditFileZum, form.EditFileVon,
+                                                            form.RG1, form.RG1->Button(2)}) {
         if (input->isEnabled()) seen.inputsEnabled << input->objectName();
       }
       QTest::keyClick(form.EditFileVon, Qt::Key_Down, Qt::AltModifier);
       seen.browseByKey = QApplication::activeModalWidget() != nullptr;
       seen.portOpen = device_.PortHeldOpen();
-      if (const QCursor* cursor = QApplication::overrideCursor()) seen.cursorShape = cursor->shape();
+      if (const QCursor* cursor = QApplication::overrideCursor())
+        seen.cursorShape = cursor->shape();
       form.BtHolenClick();
       form.BtSendenClick();
       form.BtHolen->click();
@@ -134,9 +135,10 @@ class OneJobAtATimeTest : public QObject {
     form.BtSenden->click();
     QCOMPARE(answerer.Boxes.size(), 1u);
     QCOMPARE(answerer.Boxes[0].Title, QStringLiteral("Bestätigung"));
-    QCOMPARE(answerer.Boxes[0].Text, QStringLiteral("Kundennummern zum KT470 senden ?\n"
-                                                    "ACHTUNG : KUNDENNUMMERN UND MESSDATEN im Gerät \n"
-                                                    "werden vorher gelöscht !"));
+    QCOMPARE(answerer.Boxes[0].Text,
+             QStringLiteral("Kundennummern zum KT470 senden ?\n"
+                            "ACHTUNG : KUNDENNUMMERN UND MESSDATEN im Gerät \n"
+                            "werden vorher gelöscht !"));
     QCOMPARE(device_.Received(), std::string());
     QCOMPARE(form.LabelStatus->text(), QStringLiteral("-"));
   }

@@ -19,8 +19,9 @@ class SettingsTest : public QObject {
   void init() { QFile::remove(q470::TFormStorage::Location()); }
 
   void settingsLiveInTheUsersConfigFolder() {
-    QCOMPARE(q470::TFormStorage::Location(),
-             QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Quillon470.conf")));
+    QCOMPARE(
+        q470::TFormStorage::Location(),
+        QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Quillon470.conf")));
   }
 
   void namesAndPlaceAreKeptBetweenRuns() {

@@ -22,7 +22,8 @@ namespace {
 // so that single bytes arrive without waiting for a line end.
 class OpenPort {
  public:
-  explicit OpenPort(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+  explicit OpenPort(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
     termios mode{};
     if (fd_ >= 0 && ::tcgetattr(fd_, &mode) == 0) {
       ::cfmakeraw(&mode);
@@ -89,7 +90,10 @@ class WindowHostTest : public QObject {
   void statusTextsAreDecodedForDisplay_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("UTF-8 message") << QByteArray("Speicherfehler / -\xC3\x9C" "berlauf") << "Speicherfehler / -Überlauf";
+    QTest::newRow("UTF-8 message") << QByteArray(
+                                          "Speicherfehler / -\xC3\x9C"
+                                          "berlauf")
+                                   << "Speicherfehler / -Überlauf";
     QTest::newRow("code page 1252 name") << QByteArray("Datei M\xFCller.dat") << "Datei Müller.dat";
     QTest::newRow("counter") << QByteArray("Messdaten 12") << "Messdaten 12";
   }

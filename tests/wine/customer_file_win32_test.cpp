@@ -25,7 +25,8 @@ TEST(ReadCustomerFileWin32, TakesTheBytesAsTheyAre) {
 
 TEST(ReadCustomerFileWin32, NamesThatFindNoFile) {
   const test::TempFolder folder("win");
-  for (const std::string& name : {std::string(), folder.Path("fehlt.txt"), folder.Path("fehlt\\k.txt")}) {
+  for (const std::string& name :
+       {std::string(), folder.Path("fehlt.txt"), folder.Path("fehlt\\k.txt")}) {
     Lines lines{"kept"};
     EXPECT_EQ(ReadCustomerFile(name, lines), CustomerFileRead::NotFound) << name;
     EXPECT_EQ(lines, Lines{"kept"});
@@ -40,8 +41,8 @@ TEST(ReadCustomerFileWin32, FolderAndFileBeingWrittenAreUnreadable) {
 
   // Another program writing the file right now.
   const std::string path = folder.Write("offen.txt", "A\r\n");
-  const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   EXPECT_EQ(ReadCustomerFile(path, lines), CustomerFileRead::ReadError);
   CloseHandle(writer);

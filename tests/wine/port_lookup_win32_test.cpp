@@ -31,17 +31,19 @@ const Value kNoValue{REG_NONE, ""};
 
 bool Write(const std::string& keyPath, const Value& value) {
   HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS) {
     return false;
   }
   LONG rc = ERROR_SUCCESS;
   if (value.type == REG_DWORD) {
     const DWORD number = 5;
-    rc = RegSetValueExA(key, "PortName", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    rc = RegSetValueExA(key, "PortName", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                        sizeof number);
   } else if (value.type != REG_NONE) {
     // With its terminating NUL, as the system stores text.
-    rc = RegSetValueExA(key, "PortName", 0, value.type, reinterpret_cast<const BYTE*>(value.data.c_str()),
+    rc = RegSetValueExA(key, "PortName", 0, value.type,
+                        reinterpret_cast<const BYTE*>(value.data.c_str()),
                         static_cast<DWORD>(value.data.size() + 1));
   }
   RegCloseKey(key);
@@ -105,7 +107,8 @@ TEST_F(PortLookupWin32, PortNamesAndKeys) {
 }
 
 TEST_F(PortLookupWin32, KeyNamesCompareWithoutRegardToCase) {
-  ASSERT_TRUE(Write(std::string(kUsb) + "VID_10C4&PID_830F\\0001\\DEVICE PARAMETERS", Text("COM9")));
+  ASSERT_TRUE(
+      Write(std::string(kUsb) + "VID_10C4&PID_830F\\0001\\DEVICE PARAMETERS", Text("COM9")));
   EXPECT_EQ(Lookup(), 9);
 }
 

@@ -52,7 +52,8 @@ bool ApplyLine(const std::string& line, DeviceMemory& memory, std::string& error
       error = "block needs an index";
       return false;
     }
-    memory.blocks[std::stol(index)] = gap == std::string::npos ? std::string() : value.substr(gap + 1);
+    memory.blocks[std::stol(index)] =
+        gap == std::string::npos ? std::string() : value.substr(gap + 1);
   } else {
     error = "unknown key \"" + key + "\"";
     return false;

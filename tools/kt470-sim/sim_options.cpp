@@ -64,7 +64,8 @@ bool ParseOptions(int argc, char** argv, SimOptions& options, std::string& error
     std::string name = argv[i];
     std::string value;
     bool hasValue = false;
-    if (const std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+    if (const std::size_t eq = name.find('=');
+        name.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
       hasValue = true;

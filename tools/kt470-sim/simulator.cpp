@@ -41,8 +41,8 @@ void Simulator::Run(int signalFd) {
     timespec timeout{waitMs / 1000, (waitMs % 1000) * 1'000'000L};
     // Sub-millisecond precision matters for the paced bytes.
     if (!output_.empty() && !outputBlocked_) {
-      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
-          output_.front().due - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(output_.front().due - Clock::now());
       const long long ns = left.count() < 0 ? 0 : left.count();
       timeout = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
     }
@@ -146,8 +146,10 @@ void Simulator::SendDueOutput() {
     }
     const ssize_t n = ::write(line_.MasterFd(), next.bytes.data(), next.bytes.size());
     if (n < 0) {
-      if (errno == EAGAIN) outputBlocked_ = true;
-      else if (errno != EINTR) output_.pop_front();  // not deliverable: drop it
+      if (errno == EAGAIN)
+        outputBlocked_ = true;
+      else if (errno != EINTR)
+        output_.pop_front();  // not deliverable: drop it
       continue;
     }
     next.bytes.erase(0, static_cast<std::size_t>(n));
