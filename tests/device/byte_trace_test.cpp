@@ -1,6 +1,7 @@
 // The trace file's lines: direction, hex and text, split at end marks, at a
 // change of direction and after sixteen bytes.
 #include "device/byte_trace.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,8 +15,8 @@ namespace q470 {
 namespace {
 
 std::vector<std::string> TraceLines(const std::function<void(ByteTrace&)>& write) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("q470-trace-" + std::to_string(::getpid()) + ".txt");
+  const test::TempFolder folder("trace");
+  const auto file = folder.Root() / "trace.txt";
   {
     ByteTrace trace(file.string());
     EXPECT_TRUE(trace.IsOpen());

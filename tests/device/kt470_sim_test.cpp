@@ -11,6 +11,7 @@
 #include "device/link.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -54,9 +55,7 @@ const std::string kMemory =
 class Sim : public ::testing::Test {
  protected:
   void SetUp() override {
-    memoryFile_ = fs::temp_directory_path() /
-                  ("q470-sim-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+    memoryFile_ = folder_.Root() / "memory.txt";
     std::ofstream(memoryFile_, std::ios::binary) << kMemory;
     host_.onTick = [this] {
       if (link_) link_->Tick();
@@ -65,7 +64,6 @@ class Sim : public ::testing::Test {
   void TearDown() override {
     link_.reset();
     sim_.reset();
-    fs::remove(memoryFile_);
   }
 
   void Start(std::vector<std::string> args = {}) {
@@ -86,6 +84,7 @@ class Sim : public ::testing::Test {
     return "<no answer>";
   }
 
+  test::TempFolder folder_{"sim"};
   fs::path memoryFile_;
   test::RecordingHost host_;
   std::unique_ptr<test::SimProcess> sim_;

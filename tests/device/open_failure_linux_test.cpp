@@ -10,6 +10,7 @@
 
 #include "support/port_holder_process.h"
 #include "support/pty_pair.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -19,14 +20,12 @@ namespace fs = std::filesystem;
 class FakeProc : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("q470-proc-" + std::to_string(::getpid()));
-    fs::create_directories(root_);
+    root_ = folder_.Root();
     device_ = root_ / "ttyUSB0";
     other_ = root_ / "notes.txt";
     std::ofstream(device_) << "";
     std::ofstream(other_) << "";
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // A process `pid` named `program` whose descriptor `fd` is `target`.
   void Process(const std::string& pid, const std::string& program,
@@ -43,6 +42,7 @@ class FakeProc : public ::testing::Test {
     return FindPortHolderIn(root_.string(), device_.string());
   }
 
+  test::TempFolder folder_{"proc"};
   fs::path root_, device_, other_;
 };
 

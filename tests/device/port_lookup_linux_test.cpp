@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "device/port_lookup.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -18,10 +19,7 @@ namespace fs = std::filesystem;
 // their interfaces, and the terminals linked from class/tty.
 class FakeSysfs {
  public:
-  FakeSysfs()
-      : root_(fs::temp_directory_path() /
-              ("q470-sysfs-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
-    fs::remove_all(root_);
+  FakeSysfs() : root_(folder_.Root()) {
     fs::create_directories(root_ / "class" / "tty");
     fs::create_directories(root_ / "bus" / "usb" / "devices");
     // A virtual console: a terminal without a device.
@@ -29,7 +27,6 @@ class FakeSysfs {
     fs::create_directory_symlink("../../devices/virtual/tty/tty0",
                                  root_ / "class" / "tty" / "tty0");
   }
-  ~FakeSysfs() { fs::remove_all(root_); }
 
   std::string Root() const { return root_.string(); }
 
@@ -68,7 +65,7 @@ class FakeSysfs {
   fs::path UsbPath(const std::string& name) const {
     return root_ / "devices" / "pci0000:00" / "usb1" / name;
   }
-  static inline int counter_ = 0;
+  test::TempFolder folder_{"sysfs"};
   fs::path root_;
 };
 

@@ -13,6 +13,7 @@
 #include "support/other_user.h"
 #include "support/port_holder_process.h"
 #include "support/pty_pair.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -258,8 +259,8 @@ TEST_F(SerialOnPty, PortWithoutPermissionSaysSo) {
 }
 
 TEST(Serial, RefusedSettingsLeaveThePortUnreadyAndCloseReleasesIt) {
-  const auto file =
-      std::filesystem::temp_directory_path() / ("q470-not-a-tty-" + std::to_string(::getpid()));
+  const test::TempFolder folder("not-a-tty");
+  const auto file = folder.Root() / "not-a-tty";
   std::ofstream(file) << "x";
   TSerial port;
   port.DevicePath = file.string();
