@@ -17,14 +17,13 @@
 #include "app/command_line.h"
 #include "app/user_folders.h"
 #include "app/version.h"
+#include "form/formmain_form.h"
 #include "window/file_name_edit.h"
 #include "window/radio_group.h"
 
 namespace q470 {
 
 namespace {
-
-const QPoint kDesignedPosition(464, 227);
 
 // The core takes file names as the bytes the file system uses.
 std::string FileNameBytes(const TFilenameEdit* edit) {
@@ -193,7 +192,8 @@ void TFormmain::RestoreSettings() {
   EditFileVon->SetFileName(stored.EditFileVonFileName);
   EditFileZum->SetFileName(stored.EditFileZumFileName);
   // A window closed while minimised comes back normal, not hidden away.
-  move(stored.Position && IsOnScreen(*stored.Position) ? *stored.Position : kDesignedPosition);
+  const QPoint designed(form::Formmain().left, form::Formmain().top);
+  move(stored.Position && IsOnScreen(*stored.Position) ? *stored.Position : designed);
 }
 
 void TFormmain::SaveSettings() {

@@ -1,9 +1,13 @@
-// The window's controls as designed: texts, places, sizes, fonts, tab order.
+// The window's controls, built from the form's description (form/): texts,
+// places, sizes, fonts, tab order. Only what Qt alone needs is decided here.
+#include <map>
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "form/formmain_form.h"
 #include "window/file_name_edit.h"
 #include "window/formmain.h"
 #include "window/radio_group.h"
@@ -13,122 +17,144 @@ namespace q470 {
 
 namespace {
 
-// The client area that a Windows frame of 4 px borders and a 19 px caption
-// turns into the designed outer size of 437 x 403.
-constexpr int kClientWidth = 429;
-constexpr int kClientHeight = 376;
+QString Text(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
-const QString kTransferFilter = QStringLiteral("Transferdatei *.dat|*.dat|Alle Dateien *.*|*.*");
+QRect Place(const form::Rect& place) {
+  return QRect(place.left, place.top, place.width, place.height);
+}
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
+QLabel* MakeLabel(QWidget* parent, const form::Control& control) {
+  // A label of its own font gets the font before its text, so that its
+  // first size is measured in that font.
+  const bool ownFont = !control.font.family.empty();
+  auto* label = new QLabel(ownFont ? QString() : Text(control.text), parent);
+  label->setObjectName(Text(control.name));
   label->setMargin(0);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->move(left, top);
+  label->move(control.place.left, control.place.top);
   label->adjustSize();
+  if (ownFont) {
+    label->setFont(DesignedFont(control.font));
+    label->setText(Text(control.text));
+    label->adjustSize();
+  }
   return label;
 }
 
-QLabel* MakeArialLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
-                       int pixels, bool bold) {
-  QLabel* label = MakeLabel(parent, name, QString(), left, top);
-  label->setFont(ArialFont(pixels, bold));
-  label->setText(text);
-  label->adjustSize();
-  return label;
-}
-
-TFilenameEdit* MakeFileNameEdit(QWidget* parent, const QString& name, const QString& dialogTitle,
-                                int top) {
+TFilenameEdit* MakeFileNameEdit(QWidget* parent, const form::Form& form,
+                                const form::Control& control) {
   auto* edit = new TFilenameEdit(parent);
-  edit->setObjectName(name);
-  edit->DialogTitle = dialogTitle;
-  edit->DefaultExt = QStringLiteral("DAT");
-  edit->Filter = kTransferFilter;
-  edit->setGeometry(28, top, 373, 21);
+  edit->setObjectName(Text(control.name));
+  edit->DialogTitle = Text(control.dialogTitle);
+  edit->DefaultExt = Text(form.fileDefaultExt);
+  edit->Filter = Text(form.fileFilter);
+  edit->setGeometry(Place(control.place));
   return edit;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, QRect place) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
+TRadioGroup* MakeRadioGroup(QWidget* parent, const form::Control& control) {
+  QStringList items;
+  for (std::string_view item : control.items) items << Text(item);
+  auto* group = new TRadioGroup(Text(control.text), items, control.columns, parent);
+  group->setObjectName(Text(control.name));
+  group->setGeometry(Place(control.place));
+  group->SetItemIndex(control.itemIndex);
+  return group;
+}
+
+QFrame* MakePanel(QWidget* parent, const form::Control& control) {
+  // A single-line border without bevel.
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(Text(control.name));
+  panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+  panel->setLineWidth(1);
+  panel->setGeometry(Place(control.place));
+  return panel;
+}
+
+QPushButton* MakeButton(QWidget* parent, const form::Control& control) {
+  auto* button = new QPushButton(Text(control.text), parent);
+  button->setObjectName(Text(control.name));
   button->setAutoDefault(false);
-  button->setGeometry(place);
+  button->setGeometry(Place(control.place));
   return button;
+}
+
+QWidget* MakeControl(QWidget* parent, const form::Form& form, const form::Control& control) {
+  switch (control.kind) {
+    case form::Kind::Label: return MakeLabel(parent, control);
+    case form::Kind::FileNameEdit: return MakeFileNameEdit(parent, form, control);
+    case form::Kind::RadioGroup: return MakeRadioGroup(parent, control);
+    case form::Kind::Panel: return MakePanel(parent, control);
+    case form::Kind::Button: return MakeButton(parent, control);
+  }
+  return nullptr;
+}
+
+// The control made for `name`, as the member's type.
+template <typename Widget>
+Widget* Made(const std::map<std::string_view, QWidget*>& made, std::string_view name) {
+  auto* widget = qobject_cast<Widget*>(made.at(name));
+  Q_ASSERT(widget != nullptr);
+  return widget;
 }
 
 }  // namespace
 
 void TFormmain::CreateControls() {
-  setObjectName(QStringLiteral("Formmain"));
-  setWindowTitle(QStringLiteral("Quillon 470"));
+  const form::Form& form = form::Formmain();
+  setObjectName(Text(form.name));
+  setWindowTitle(Text(form.caption));
   // System menu and minimise button; no maximise, no resizing.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(kClientWidth, kClientHeight);
+  setFixedSize(form.clientWidth, form.clientHeight);
   setFont(DefaultWindowFont());
 
-  Label1 = MakeArialLabel(this, QStringLiteral("Label1"),
-                          QStringLiteral("Dateninterface für KT470"), 32, 18, 13, true);
-  Labelversion = MakeArialLabel(this, QStringLiteral("Labelversion"), QStringLiteral("Version"), 32,
-                                38, 11, false);
-  Label2 = MakeArialLabel(this, QStringLiteral("Label2"),
-                          QStringLiteral("Quillon Messtechnik-Software"), 32, 56, 11, true);
+  std::map<std::string_view, QWidget*> made;
+  for (const form::Control& control : form.controls) {
+    QWidget* parent = control.parent.empty() ? this : made.at(control.parent);
+    made[control.name] = MakeControl(parent, form, control);
+  }
+  Label1 = Made<QLabel>(made, "Label1");
+  Labelversion = Made<QLabel>(made, "Labelversion");
+  Label2 = Made<QLabel>(made, "Label2");
+  Label4 = Made<QLabel>(made, "Label4");
+  EditFileZum = Made<TFilenameEdit>(made, "EditFileZum");
+  Label5 = Made<QLabel>(made, "Label5");
+  EditFileVon = Made<TFilenameEdit>(made, "EditFileVon");
+  RG1 = Made<TRadioGroup>(made, "RG1");
+  Label6 = Made<QLabel>(made, "Label6");
+  Panel1 = Made<QFrame>(made, "Panel1");
+  LabelStatus = Made<QLabel>(made, "LabelStatus");
+  BtSenden = Made<QPushButton>(made, "BtSenden");
+  BtHolen = Made<QPushButton>(made, "BtHolen");
+  BtExit = Made<QPushButton>(made, "BtExit");
 
-  Label4 = MakeLabel(this, QStringLiteral("Label4"),
-                     QStringLiteral("Transferdatei Kundenummern zum KT470"), 28, 84);
-  EditFileZum = MakeFileNameEdit(this, QStringLiteral("EditFileZum"),
-                                 QStringLiteral("Transferdatei mit Kundennummern"), 100);
-  Label5 = MakeLabel(this, QStringLiteral("Label5"),
-                     QStringLiteral("Transferdatei Messdaten vom KT470"), 28, 128);
-  EditFileVon = MakeFileNameEdit(this, QStringLiteral("EditFileVon"),
-                                 QStringLiteral("Transferdatei für Messdaten"), 142);
-
-  RG1 = new TRadioGroup(QStringLiteral("Dateityp"),
-                        {QStringLiteral("Kompatibel 330 (BimschV,CO)"), QStringLiteral("ZIV 2000"),
-                         QStringLiteral("CSV Typenkennung")},
-                        2, this);
-  RG1->setObjectName(QStringLiteral("RG1"));
-  RG1->setGeometry(28, 168, 373, 61);
-  RG1->SetItemIndex(0);
-
-  Label6 = MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("Status"), 28, 234);
-
-  // A single-line border without bevel.
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
-  Panel1->setLineWidth(1);
-  Panel1->setGeometry(28, 251, 373, 25);
-  LabelStatus =
-      MakeArialLabel(Panel1, QStringLiteral("LabelStatus"), QStringLiteral("-"), 8, 4, 11, true);
   // Room for the longest progress text, inside the border.
   LabelStatus->resize(Panel1->width() - 8 - 2, LabelStatus->height());
-
-  BtSenden = MakeButton(this, QStringLiteral("BtSenden"),
-                        QStringLiteral("Kundennummern zum KT470 senden"), QRect(28, 293, 217, 25));
-  BtHolen = MakeButton(this, QStringLiteral("BtHolen"), QStringLiteral("Messdaten vom KT470 holen"),
-                       QRect(28, 323, 217, 25));
-  BtExit = MakeButton(this, QStringLiteral("BtExit"), QStringLiteral("Schliessen"),
-                      QRect(320, 321, 75, 25));
 
   SetTabOrder();
 }
 
 void TFormmain::SetTabOrder() {
-  // BtExit, BtSenden, EditFileZum, EditFileVon, Panel1, BtHolen, RG1. The
-  // panel takes no focus itself; tabbing passes over it.
-  QWidget::setTabOrder(BtExit, BtSenden);
-  QWidget::setTabOrder(BtSenden, EditFileZum);
-  QWidget::setTabOrder(EditFileZum, EditFileVon);
-  QWidget::setTabOrder(EditFileVon, Panel1);
-  QWidget::setTabOrder(Panel1, BtHolen);
-  QWidget* last = BtHolen;
-  for (int i = 0; i < RG1->Count(); ++i) {
-    QWidget::setTabOrder(last, RG1->Button(i));
-    last = RG1->Button(i);
+  // The panel takes no focus itself; tabbing passes over it.
+  QWidget* last = nullptr;
+  const auto follow = [&last](QWidget* next) {
+    if (last != nullptr) QWidget::setTabOrder(last, next);
+    last = next;
+  };
+  for (std::string_view name : form::Formmain().tabOrder) {
+    auto* control = findChild<QWidget*>(Text(name));
+    Q_ASSERT(control != nullptr);
+    if (auto* group = qobject_cast<TRadioGroup*>(control)) {
+      for (int i = 0; i < group->Count(); ++i) follow(group->Button(i));
+    } else {
+      follow(control);
+    }
   }
 }
 

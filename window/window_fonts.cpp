@@ -21,10 +21,15 @@ QFont ArialFont(int pixels, bool bold) {
   return SansFont({"Arial", "Liberation Sans", "Arimo", "DejaVu Sans"}, pixels, bold);
 }
 
-QFont DefaultWindowFont() {
-  return SansFont(
-      {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"}, 11,
-      false);
+QFont DefaultWindowFont() { return DesignedFont(form::Formmain().font); }
+
+QFont DesignedFont(const form::Font& font) {
+  if (font.family.empty()) return DefaultWindowFont();
+  if (font.family == "Arial") return ArialFont(font.pixels, font.bold);
+  const QString family =
+      QString::fromUtf8(font.family.data(), static_cast<qsizetype>(font.family.size()));
+  return SansFont({family, "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"},
+                  font.pixels, font.bold);
 }
 
 }  // namespace q470
