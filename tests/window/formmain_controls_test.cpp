@@ -1,5 +1,8 @@
 // The window as designed: every control's text, place and size, the fonts,
-// the fixed size, the tab order, the file fields' dialogs.
+// the fixed size, the tab order, the file fields' dialogs. The expected
+// values come from the form's table (form/), which the window is built
+// from; a few are written out here as well, so that a wrong table cannot
+// pass by itself.
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontInfo>
@@ -13,6 +16,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "app/version.h"
+#include "form/formmain_form.h"
 #include "window/file_name_edit.h"
 #include "window/formmain.h"
 #include "window/german_texts.h"
@@ -21,6 +26,15 @@
 #include "window/window_test_main.h"
 
 using q470::TFormmain;
+namespace form = q470::form;
+
+namespace {
+
+QString Text(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
 
 class FormmainControlsTest : public QObject {
   Q_OBJECT
@@ -43,45 +57,52 @@ class FormmainControlsTest : public QObject {
     QVERIFY(flags & Qt::WindowSystemMenuHint);
   }
 
+  // Written out, not taken from the table.
+  void aFewPlacesAndTextsHoldAsDesigned() {
+    QCOMPARE(form_->BtHolen->geometry(), QRect(28, 323, 217, 25));
+    QCOMPARE(form_->BtHolen->text(), QStringLiteral("Messdaten vom KT470 holen"));
+    QCOMPARE(form_->Label1->pos(), QPoint(32, 18));
+    QCOMPARE(form_->Labelversion->text(), QStringLiteral("Version 1.2,018"));
+    QCOMPARE(form_->EditFileVon->geometry(), QRect(28, 142, 373, 21));
+    QCOMPARE(form_->LabelStatus->pos(), QPoint(8, 4));
+  }
+
+  void windowFollowsTheTable() {
+    const form::Form& designed = form::Formmain();
+    QCOMPARE(form_->objectName(), Text(designed.name));
+    QCOMPARE(form_->windowTitle(), Text(designed.caption));
+    QCOMPARE(form_->size(), QSize(designed.clientWidth, designed.clientHeight));
+    QCOMPARE(form_->font().pixelSize(), designed.font.pixels);
+    QCOMPARE(form_->font().bold(), designed.font.bold);
+  }
+
   void controlsCarryTheirTextsAndPlaces_data() {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("parent");  // empty: the window
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("place");  // an empty size: the label's own
-    QTest::newRow("Label1") << "Label1"
-                            << "Dateninterface für KT470" << QRect(32, 18, 0, 0);
-    QTest::newRow("Labelversion") << "Labelversion"
-                                  << "Version 1.2,018" << QRect(32, 38, 0, 0);
-    QTest::newRow("Label2") << "Label2"
-                            << "Quillon Messtechnik-Software" << QRect(32, 56, 0, 0);
-    QTest::newRow("Label4") << "Label4"
-                            << "Transferdatei Kundenummern zum KT470" << QRect(28, 84, 0, 0);
-    QTest::newRow("EditFileZum") << "EditFileZum"
-                                 << "" << QRect(28, 100, 373, 21);
-    QTest::newRow("Label5") << "Label5"
-                            << "Transferdatei Messdaten vom KT470" << QRect(28, 128, 0, 0);
-    QTest::newRow("EditFileVon") << "EditFileVon"
-                                 << "" << QRect(28, 142, 373, 21);
-    QTest::newRow("RG1") << "RG1"
-                         << "Dateityp" << QRect(28, 168, 373, 61);
-    QTest::newRow("Label6") << "Label6"
-                            << "Status" << QRect(28, 234, 0, 0);
-    QTest::newRow("Panel1") << "Panel1"
-                            << "" << QRect(28, 251, 373, 25);
-    QTest::newRow("LabelStatus") << "LabelStatus"
-                                 << "-" << QRect(8, 4, 0, 0);
-    QTest::newRow("BtSenden") << "BtSenden"
-                              << "Kundennummern zum KT470 senden" << QRect(28, 293, 217, 25);
-    QTest::newRow("BtHolen") << "BtHolen"
-                             << "Messdaten vom KT470 holen" << QRect(28, 323, 217, 25);
-    QTest::newRow("BtExit") << "BtExit"
-                            << "Schliessen" << QRect(320, 321, 75, 25);
+    for (const form::Control& control : form::Formmain().controls) {
+      QString text = Text(control.text);
+      // Shown with the version number added.
+      if (control.name == "Labelversion") text += " " + QString::fromLatin1(q470::kVersionText);
+      const form::Rect& place = control.place;
+      QTest::newRow(control.name.data())
+          << Text(control.name) << static_cast<int>(control.kind) << Text(control.parent) << text
+          << QRect(place.left, place.top, place.width, place.height);
+    }
   }
   void controlsCarryTheirTextsAndPlaces() {
     QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, parent);
     QFETCH(QString, text);
     QFETCH(QRect, place);
     auto* control = form_->findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
+    QVERIFY(IsOfKind(control, static_cast<form::Kind>(kind)));
+    QCOMPARE(control->parentWidget(),
+             parent.isEmpty() ? form_.get() : form_->findChild<QWidget*>(parent));
     QCOMPARE(control->pos(), place.topLeft());
     if (!place.size().isEmpty()) QCOMPARE(control->size(), place.size());
     QCOMPARE(TextOf(control), text);
@@ -96,10 +117,14 @@ class FormmainControlsTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("pixels");
     QTest::addColumn<bool>("bold");
-    QTest::newRow("Label1") << "Label1" << 13 << true;
-    QTest::newRow("Labelversion") << "Labelversion" << 11 << false;
-    QTest::newRow("Label2") << "Label2" << 11 << true;
-    QTest::newRow("LabelStatus") << "LabelStatus" << 11 << true;
+    for (const form::Control& control : form::Formmain().controls) {
+      if (control.font.family != "Arial") continue;
+      QTest::newRow(control.name.data())
+          << Text(control.name) << control.font.pixels << control.font.bold;
+    }
+    // Written out, not taken from the table.
+    QTest::newRow("Label1 as designed") << "Label1" << 13 << true;
+    QTest::newRow("LabelStatus as designed") << "LabelStatus" << 11 << true;
   }
   void fontsAreArialOrItsMetricTwin() {
     QFETCH(QString, name);
@@ -113,6 +138,15 @@ class FormmainControlsTest : public QObject {
     QCOMPARE(used.bold(), bold);
     QCOMPARE(form_->font().pixelSize(), 11);
     QCOMPARE(form_->Label4->font().pixelSize(), 11);
+  }
+
+  // Controls without a font of their own have the window's.
+  void otherControlsUseTheWindowFont() {
+    for (const form::Control& control : form::Formmain().controls) {
+      if (!control.font.family.empty()) continue;
+      auto* widget = form_->findChild<QWidget*>(Text(control.name));
+      QVERIFY2(widget->font() == form_->font(), control.name.data());
+    }
   }
 
   void radioGroupOffersThreeTypesInTwoColumnsWithTheFirstChosen() {
@@ -130,6 +164,21 @@ class FormmainControlsTest : public QObject {
     for (int i = 0; i < 3; ++i) QVERIFY(group->rect().contains(group->Button(i)->geometry()));
     group->Button(2)->click();
     QCOMPARE(group->ItemIndex(), 2);
+  }
+
+  void radioGroupFollowsTheTable() {
+    const form::Control* designed = form::FindControl(form::Formmain(), "RG1");
+    QVERIFY(designed != nullptr);
+    QCOMPARE(form_->RG1->title(), Text(designed->text));
+    QCOMPARE(form_->RG1->Count(), static_cast<int>(designed->items.size()));
+    for (int i = 0; i < form_->RG1->Count(); ++i)
+      QCOMPARE(form_->RG1->Button(i)->text(), Text(designed->items[i]));
+    QCOMPARE(form_->RG1->ItemIndex(), designed->itemIndex);
+    // As many columns as the table says: the first row holds one button per column.
+    int firstRow = 0;
+    for (int i = 0; i < form_->RG1->Count(); ++i)
+      if (form_->RG1->Button(i)->y() == form_->RG1->Button(0)->y()) ++firstRow;
+    QCOMPARE(firstRow, designed->columns);
   }
 
   void panelHasASingleLineBorder() {
@@ -151,15 +200,33 @@ class FormmainControlsTest : public QObject {
       walked << QApplication::focusWidget();
     }
     QCOMPARE(walked, expected);
+
+    // The same walk from the table: what takes no focus is passed over, and
+    // Tab enters a radio group at its chosen button only.
+    QList<QWidget*> fromTable;
+    for (std::string_view name : form::Formmain().tabOrder) {
+      const form::Control* control = form::FindControl(form::Formmain(), name);
+      QVERIFY(control != nullptr);
+      if (!form::TakesFocus(control->kind)) continue;
+      auto* widget = form_->findChild<QWidget*>(Text(name));
+      if (auto* group = qobject_cast<q470::TRadioGroup*>(widget))
+        widget = group->Button(control->itemIndex);
+      fromTable << widget;
+    }
+    fromTable << fromTable.first();
+    QCOMPARE(walked, fromTable);
   }
 
   void fileFieldsBrowseWithTheirTitleFilterAndExtension_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
-    QTest::newRow("EditFileZum") << "EditFileZum"
-                                 << "Transferdatei mit Kundennummern";
-    QTest::newRow("EditFileVon") << "EditFileVon"
-                                 << "Transferdatei für Messdaten";
+    for (const form::Control& control : form::Formmain().controls) {
+      if (control.kind != form::Kind::FileNameEdit) continue;
+      QTest::newRow(control.name.data()) << Text(control.name) << Text(control.dialogTitle);
+    }
+    // Written out, not taken from the table.
+    QTest::newRow("EditFileVon as designed") << "EditFileVon"
+                                             << "Transferdatei für Messdaten";
   }
   void fileFieldsBrowseWithTheirTitleFilterAndExtension() {
     QFETCH(QString, name);
@@ -174,6 +241,8 @@ class FormmainControlsTest : public QObject {
              QStringList({"Transferdatei *.dat (*.dat)", "Alle Dateien *.* (*)"}));
     QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));  // shows "Transferdatei *.dat"
     QCOMPARE(dialog->defaultSuffix(), QStringLiteral("DAT"));
+    QCOMPARE(dialog->defaultSuffix(), Text(form::Formmain().fileDefaultExt));
+    QCOMPARE(field->Filter, Text(form::Formmain().fileFilter));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
   }
@@ -261,6 +330,17 @@ class FormmainControlsTest : public QObject {
   }
 
  private:
+  static bool IsOfKind(QWidget* control, form::Kind kind) {
+    switch (kind) {
+      case form::Kind::Label: return qobject_cast<QLabel*>(control) != nullptr;
+      case form::Kind::FileNameEdit: return qobject_cast<q470::TFilenameEdit*>(control) != nullptr;
+      case form::Kind::RadioGroup: return qobject_cast<q470::TRadioGroup*>(control) != nullptr;
+      case form::Kind::Panel: return control->metaObject() == &QFrame::staticMetaObject;
+      case form::Kind::Button: return qobject_cast<QPushButton*>(control) != nullptr;
+    }
+    return false;
+  }
+
   static QString TextOf(QWidget* control) {
     if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
