@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "export/crlf_lines.h"
 #include "export/transfer_file_system.h"
 
 namespace q470 {
@@ -36,10 +35,9 @@ FileId CreateUniqueFile(const std::string& folder, std::string& tempPath) {
   return kNoFile;
 }
 
-// Writes the file's bytes through the writer it is given; false on failure.
-using ContentWriter = std::function<bool(const ChunkWriter& writeAll)>;
+}  // namespace
 
-bool SaveFile(const std::string& path, const ContentWriter& writeContent) {
+bool SaveLineList(const std::string& path, const LineList& lines) {
   std::string target = path;
   if (target.empty() || !transfer_file::ResolveTarget(target)) return false;
   const std::string folder = transfer_file::FolderOf(target);
@@ -47,10 +45,15 @@ bool SaveFile(const std::string& path, const ContentWriter& writeContent) {
   const FileId file = CreateUniqueFile(folder, tempPath);
   if (file == kNoFile) return false;
 
-  bool ok = writeContent([file](const char* data, std::size_t size) {
-              return transfer_file::WriteAll(file, data, size);
-            }) &&
-            transfer_file::FlushToDisk(file, target);
+  // The list holds the file's bytes already: written as they are, in one pass.
+  bool ok = true;
+  for (const std::string& chunk : lines.Chunks()) {
+    if (!transfer_file::WriteAll(file, chunk.data(), chunk.size())) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && transfer_file::FlushToDisk(file, target);
   if (!transfer_file::CloseFile(file)) ok = false;
   if (ok) ok = transfer_file::ReplaceTarget(tempPath, target);
   if (!ok) {
@@ -61,21 +64,10 @@ bool SaveFile(const std::string& path, const ContentWriter& writeContent) {
   return true;
 }
 
-}  // namespace
-
 bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
-  return SaveFile(
-      path, [&lines](const ChunkWriter& writeAll) { return WriteCrLfLines(lines, writeAll); });
-}
-
-bool SaveLineList(const std::string& path, const LineList& lines) {
-  // The list holds the file's bytes already: written as they are, in one pass.
-  return SaveFile(path, [&lines](const ChunkWriter& writeAll) {
-    for (const std::string& chunk : lines.Chunks()) {
-      if (!writeAll(chunk.data(), chunk.size())) return false;
-    }
-    return true;
-  });
+  LineList list;
+  for (const std::string& line : lines) list.push_back(line);
+  return SaveLineList(path, list);
 }
 
 }  // namespace q470
