@@ -1,11 +1,12 @@
-// The program's folder and the per-user data folder on Windows.
+// The program's folder and the per-user data folder on Windows. Paths are
+// UTF-8 here and UTF-16 towards Windows, so folders with any name work.
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/user_folders.h"
+#include "base/wide_text.h"
 
 namespace q470 {
 
@@ -22,31 +23,41 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string TempFolder() {
-  char buffer[MAX_PATH + 1];
-  const DWORD n = GetTempPathA(sizeof buffer, buffer);
-  return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string(".\\");
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  return n > 0 && n <= MAX_PATH ? Utf8Text(std::wstring_view(buffer, n)) : std::string(".\\");
+}
+
+std::string Environment(const wchar_t* name) {
+  const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n == 0) return std::string();
+  std::wstring value(n, L'\0');
+  const DWORD got = GetEnvironmentVariableW(name, value.data(), n);
+  value.resize(got < n ? got : 0);
+  return Utf8Text(value);
 }
 
 }  // namespace
 
 std::string ProgramFolderOfExecutable() {
   // Long paths do not fit MAX_PATH: grow until the name fits.
-  std::vector<char> buffer(MAX_PATH);
+  std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
-    const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0) return ".\\";
-    if (n < buffer.size()) return WithTrailingBackslash(FolderOf(std::string(buffer.data(), n)));
+    if (n < buffer.size()) {
+      return WithTrailingBackslash(FolderOf(Utf8Text(std::wstring_view(buffer.data(), n))));
+    }
     if (buffer.size() >= 32768) return ".\\";
     buffer.resize(buffer.size() * 2);
   }
 }
 
 std::string UserDataFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  const std::string base =
-      local != nullptr && local[0] != '\0' ? WithTrailingBackslash(local) : TempFolder();
+  const std::string local = Environment(L"LOCALAPPDATA");
+  const std::string base = local.empty() ? TempFolder() : WithTrailingBackslash(local);
   const std::string folder = base + "Quillon470\\";
-  CreateDirectoryA(folder.c_str(), nullptr);  // already there is fine
+  CreateDirectoryW(WideText(folder).c_str(), nullptr);  // already there is fine
   return folder;
 }
 
@@ -56,7 +67,7 @@ std::string UserDataFolder() {
 bool FolderIsWritable(const std::string& folder) {
   const std::string probe = WithTrailingBackslash(folder.empty() ? "." : folder) +
                             "q470-write-test-" + std::to_string(GetCurrentProcessId()) + ".tmp";
-  const HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  const HANDLE h = CreateFileW(WideText(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);

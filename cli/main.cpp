@@ -13,6 +13,7 @@
 #include "cli/terminal.h"
 #include "cli/terminal_host.h"
 #include "app/command_line.h"
+#include "app/program_arguments.h"
 #include "app/version.h"
 
 namespace {
@@ -69,7 +70,7 @@ int Run(const q470::CliOptions& options) {
 
 int main(int argc, char** argv) {
   const q470::Utf8Console console;  // before the first word of German
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = q470::ProgramArguments(argc, argv);
   const q470::CliOptions options = q470::ParseCliOptions(args);
   if (!options.Error.empty()) {
     std::fprintf(stderr, "quillon470-cli: %s\n\n%s", options.Error.c_str(), q470::kCliUsage);

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "base/open_file.h"
+
 namespace q470 {
 
 namespace {
@@ -12,7 +14,7 @@ std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::
 
 }  // namespace
 
-ByteTrace::ByteTrace(const std::string& fileName) : file_(std::fopen(fileName.c_str(), "wb")) {
+ByteTrace::ByteTrace(const std::string& fileName) : file_(OpenFileForWriting(fileName)) {
   if (file_ != nullptr) {
     std::fprintf(file_, "# KT470 byte trace, started %s\n", Timestamp(Now()).c_str());
     std::fflush(file_);

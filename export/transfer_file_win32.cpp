@@ -1,10 +1,12 @@
 // Saving a file on Windows: what differs from POSIX. A read-only target is
 // refused; the move replaces the target and writes through, so no folder
-// needs syncing.
+// needs syncing. Names are UTF-8 and go to the wide functions, so that any
+// folder name works, not only those of the ANSI code page.
 #include <windows.h>
 
 #include <string>
 
+#include "base/wide_text.h"
 #include "export/transfer_file_system.h"
 
 namespace q470::transfer_file {
@@ -18,7 +20,7 @@ HANDLE AsHandle(FileId file) { return reinterpret_cast<HANDLE>(file); }
 // Windows refuses to replace a read-only file, but not every system that
 // runs Windows programs does (Wine does replace it): ask first.
 bool IsReadOnlyFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(WideText(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
@@ -36,7 +38,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 Created CreateNew(const std::string& path, FileId& file) {
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  const HANDLE h = CreateFileW(WideText(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     file = reinterpret_cast<FileId>(h);
@@ -66,11 +68,11 @@ bool CloseFile(FileId file) { return CloseHandle(AsHandle(file)) != 0; }
 
 // A folder of that name refuses the move and stays as it was.
 bool ReplaceTarget(const std::string& temp, const std::string& target) {
-  return MoveFileExA(temp.c_str(), target.c_str(),
+  return MoveFileExW(WideText(temp).c_str(), WideText(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
+void RemoveFile(const std::string& path) { DeleteFileW(WideText(path).c_str()); }
 
 void SyncFolder(const std::string&) {}
 

@@ -1,6 +1,7 @@
 // Opening and reading the customer file on Windows.
 #include <windows.h>
 
+#include "base/wide_text.h"
 #include "send/customer_file_system.h"
 
 namespace q470::customer_file {
@@ -20,7 +21,7 @@ CustomerFileRead OpenForReading(const std::string& path, FileId& file) {
   // Read-only, and others may only read meanwhile: a file that another
   // program has open for writing fails here with a sharing violation. A
   // folder fails with "access denied".
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  const HANDLE h = CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     return NameCannotExist(GetLastError()) ? CustomerFileRead::NotFound

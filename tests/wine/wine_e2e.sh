@@ -132,6 +132,22 @@ expect_file "stored customers" "$CASE_DIR/stored" "$CASE_DIR/expected-stored"
 LC_ALL=C grep -aq '^record ' "$RUN_DIR/device.saved" && CASE_PROBLEMS+=("measurement records survived the send")
 end_case "${CLI_SECONDS} s"
 
+# --- A folder named outside code page 1252 ----------------------------------
+# Wine turns the command line into UTF-16 by the locale: UTF-8 here.
+begin_case "fetch and send in a folder named Łódź"
+start_sim device 5
+mkdir -p "$CASE_DIR/Łódź"
+LC_ALL=C.UTF-8 run_cli /E3 "$(win_path "$CASE_DIR/Łódź/mess.dat")"
+expect_status 0
+expect_file "transfer file" "$CASE_DIR/Łódź/mess.dat" "$(expected_with_today ziv_E3)"
+stop_sims
+start_sim device 5
+cp "$WIN_FIXTURES/kunden.dat" "$CASE_DIR/Łódź/"
+LC_ALL=C.UTF-8 run_cli /S "$(win_path "$CASE_DIR/Łódź/kunden.dat")"
+expect_status 0
+expect_file "commands of the send" "$RUN_DIR/device.log" "$WIN_FIXTURES/expected-send-commands.txt"
+end_case
+
 # --- German in UTF-8, whatever the console shows it with --------------------
 begin_case "refused customer: the box in UTF-8"
 start_sim device 5 --refuse W303:2
