@@ -1,0 +1,144 @@
+#include "win32window/confirm_dialog.h"
+
+#include <vector>
+
+#include "win32window/dpi.h"
+
+namespace q470::win32 {
+
+namespace {
+
+constexpr int kTextId = 100;
+constexpr int kIconId = 101;
+
+// Design pixels at 96 DPI, as a message box of Windows lays itself out.
+constexpr int kMargin = 12;
+constexpr int kIconSize = 32;
+constexpr int kGap = 10;
+constexpr int kMaxTextWidth = 420;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kButtonGap = 6;
+
+struct DialogData {
+  const std::wstring* text;
+  HFONT font = nullptr;
+};
+
+// The size of `text` in `font`, broken into lines no wider than `maxWidth`.
+SIZE MeasureText(HWND window, HFONT font, const std::wstring& text, int maxWidth) {
+  RECT bounds{0, 0, maxWidth, 0};
+  const HDC dc = GetDC(window);
+  const HGDIOBJ old = SelectObject(dc, font);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds,
+            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+HWND AddChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, int id,
+              HFONT font) {
+  const HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                                     dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                     GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return child;
+}
+
+// Lays the box out as Windows lays out its own: icon left, text beside it,
+// the buttons right-aligned below; then centres it over its owner.
+void Layout(HWND dialog, DialogData& data) {
+  const UINT dpi = WindowDpi(dialog);
+  const auto px = [dpi](int design) { return Scaled(design, dpi); };
+  data.font = CreateMessageFont(dpi);
+
+  const HWND icon = AddChild(dialog, L"STATIC", nullptr, SS_ICON, kIconId, data.font);
+  SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_QUESTION)), 0);
+  const HWND text = AddChild(dialog, L"STATIC", data.text->c_str(), SS_LEFT | SS_NOPREFIX,
+                             kTextId, data.font);
+  const HWND yes = AddChild(dialog, L"BUTTON", L"&Ja", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
+                            IDYES, data.font);
+  const HWND no = AddChild(dialog, L"BUTTON", L"&Nein", BS_PUSHBUTTON | WS_TABSTOP, IDNO,
+                           data.font);
+
+  const SIZE textSize = MeasureText(dialog, data.font, *data.text, px(kMaxTextWidth));
+  const int iconSize = px(kIconSize);
+  const int textLeft = px(kMargin) + iconSize + px(kGap);
+  const int textTop = px(kMargin) + (textSize.cy < iconSize ? (iconSize - textSize.cy) / 2 : 0);
+  const int buttonsWidth = 2 * px(kButtonWidth) + px(kButtonGap);
+  int clientWidth = textLeft + textSize.cx + px(kMargin);
+  if (clientWidth < buttonsWidth + 2 * px(kMargin)) clientWidth = buttonsWidth + 2 * px(kMargin);
+  const int bodyHeight = textSize.cy > iconSize ? textSize.cy : iconSize;
+  const int buttonTop = px(kMargin) + bodyHeight + px(kGap) + px(kMargin) / 2;
+  const int clientHeight = buttonTop + px(kButtonHeight) + px(kMargin) - px(kMargin) / 4;
+
+  MoveWindow(icon, px(kMargin), px(kMargin), iconSize, iconSize, FALSE);
+  MoveWindow(text, textLeft, textTop, textSize.cx, textSize.cy, FALSE);
+  const int noLeft = clientWidth - px(kMargin) - px(kButtonWidth);
+  MoveWindow(no, noLeft, buttonTop, px(kButtonWidth), px(kButtonHeight), FALSE);
+  MoveWindow(yes, noLeft - px(kButtonGap) - px(kButtonWidth), buttonTop, px(kButtonWidth),
+             px(kButtonHeight), FALSE);
+
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
+  const RECT frame = FrameForClient(RECT{0, 0, clientWidth, clientHeight}, style, exStyle, dpi);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  RECT over{};
+  const HWND owner = GetWindow(dialog, GW_OWNER);
+  if (owner == nullptr || !GetWindowRect(owner, &over)) {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
+  }
+  const int left = over.left + ((over.right - over.left) - width) / 2;
+  const int top = over.top + ((over.bottom - over.top) - height) / 2;
+  SetWindowPos(dialog, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetFocus(yes);
+}
+
+INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      auto* data = reinterpret_cast<DialogData*>(lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      Layout(dialog, *data);
+      return FALSE;  // the focus is set
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDYES: EndDialog(dialog, IDYES); return TRUE;
+        case IDNO:
+        case IDCANCEL: EndDialog(dialog, IDNO); return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+// An empty dialog template: caption and frame only; the controls are made
+// in WM_INITDIALOG, where their sizes are measured.
+std::vector<WORD> DialogTemplate(const std::wstring& title) {
+  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
+  auto* head = reinterpret_cast<DLGTEMPLATE*>(words.data());
+  head->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  head->dwExtendedStyle = WS_EX_DLGMODALFRAME;
+  words.push_back(0);  // no menu
+  words.push_back(0);  // the standard dialog class
+  for (wchar_t c : title) words.push_back(static_cast<WORD>(c));
+  words.push_back(0);
+  return words;
+}
+
+}  // namespace
+
+bool ShowConfirmDialog(const std::wstring& title, const std::wstring& text, HWND owner) {
+  DialogData data{&text};
+  const std::vector<WORD> dialogTemplate = DialogTemplate(title);
+  const INT_PTR answer = DialogBoxIndirectParamW(
+      GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
+      owner, DialogProc, reinterpret_cast<LPARAM>(&data));
+  if (data.font != nullptr) DeleteObject(data.font);
+  return answer == IDYES;
+}
+
+}  // namespace q470::win32

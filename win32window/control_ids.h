@@ -1,0 +1,33 @@
+// The Win32 window's control identifiers, derived from the form's table, so
+// that a program driving the window (its tests) finds each control by name.
+#pragma once
+
+#include <string_view>
+
+#include "form/formmain_form.h"
+
+namespace q470::win32 {
+
+inline constexpr int kFirstControlId = 100;
+inline constexpr int kFirstRadioItemId = 300;   // plus the item's index
+inline constexpr int kBrowseButtonOffset = 100;  // a file field's browse button, beside it
+
+// The identifier of the form's control of that name; 0 for none.
+inline int ControlId(std::string_view name) {
+  const form::Form& form = form::Formmain();
+  for (std::size_t i = 0; i < form.controls.size(); ++i) {
+    if (form.controls[i].name == name) return kFirstControlId + static_cast<int>(i);
+  }
+  return 0;
+}
+
+inline int RadioItemId(int index) { return kFirstRadioItemId + index; }
+
+inline int BrowseButtonId(std::string_view fileField) {
+  return ControlId(fileField) + kBrowseButtonOffset;
+}
+
+// The window class of the main window, which a driver looks for.
+inline constexpr wchar_t kFormClass[] = L"TFormmain";
+
+}  // namespace q470::win32

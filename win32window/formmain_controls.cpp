@@ -1,0 +1,217 @@
+// The window's controls, built from the form's description (form/): texts,
+// places, sizes, fonts, tab order, scaled to the monitor's DPI. Only what
+// Win32 alone needs is decided here.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "base/wide_text.h"
+#include "form/formmain_form.h"
+#include "win32window/control_ids.h"
+#include "win32window/dpi.h"
+#include "win32window/formmain.h"
+
+namespace q470::win32 {
+
+namespace {
+
+HMENU IdOf(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
+
+HWND MakeChild(HWND parent, const wchar_t* className, std::string_view text, DWORD style,
+               int id) {
+  return CreateWindowExW(0, className, WideText(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
+                         0, 0, parent, IdOf(id), GetModuleHandleW(nullptr), nullptr);
+}
+
+// The designed font at that DPI. "MS Sans Serif" is a bitmap font that does
+// not scale; its TrueType twin has the same measures.
+HFONT MakeFont(const form::Font& font, UINT dpi) {
+  std::wstring family = WideText(font.family);
+  if (family == L"MS Sans Serif") family = L"Microsoft Sans Serif";
+  return CreateFontW(-Scaled(font.pixels, dpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                     FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     CLEARTYPE_QUALITY, VARIABLE_PITCH | FF_SWISS, family.c_str());
+}
+
+RECT ScaledPlace(const form::Rect& place, UINT dpi) {
+  const int left = Scaled(place.left, dpi);
+  const int top = Scaled(place.top, dpi);
+  return RECT{left, top, left + Scaled(place.width, dpi), top + Scaled(place.height, dpi)};
+}
+
+void Move(HWND control, const RECT& place) {
+  MoveWindow(control, place.left, place.top, place.right - place.left, place.bottom - place.top,
+             TRUE);
+}
+
+std::wstring TextOf(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return text;
+}
+
+// Width and height of `text` in `font` on one line.
+SIZE TextSize(HWND window, HFONT font, const std::wstring& text) {
+  RECT bounds{};
+  const HDC dc = GetDC(window);
+  const HGDIOBJ old = SelectObject(dc, font);
+  DrawTextW(dc, text.empty() ? L" " : text.c_str(), text.empty() ? 1 : static_cast<int>(text.size()),
+            &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return SIZE{bounds.right, bounds.bottom};
+}
+
+}  // namespace
+
+void TFormmain::CreateControls() {
+  const form::Form& form = form::Formmain();
+  for (const form::Control& control : form.controls) {
+    const HWND parent = control.parent.empty() ? handle_ : controls_.at(control.parent);
+    const int id = ControlId(control.name);
+    HWND made = nullptr;
+    switch (control.kind) {
+      case form::Kind::Label:
+        made = MakeChild(parent, L"STATIC", control.text, SS_LEFT | SS_NOPREFIX | WS_GROUP, id);
+        break;
+      case form::Kind::FileNameEdit: {
+        TFilenameEdit& edit = control.name == "EditFileZum" ? EditFileZum : EditFileVon;
+        edit.Create(parent, id, BrowseButtonId(control.name));
+        edit.DialogTitle = WideText(control.dialogTitle);
+        edit.DefaultExt = WideText(form.fileDefaultExt);
+        edit.Filter = WideText(form.fileFilter);
+        made = edit.Edit();
+        break;
+      }
+      case form::Kind::RadioGroup:
+        made = MakeChild(parent, L"BUTTON", control.text, BS_GROUPBOX | WS_GROUP, id);
+        for (std::size_t i = 0; i < control.items.size(); ++i) {
+          // Siblings of the frame, so that their clicks reach the form; the
+          // first opens the group that arrow keys move in.
+          const DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+          RG1Items.push_back(MakeChild(handle_, L"BUTTON", control.items[i], style,
+                                       RadioItemId(static_cast<int>(i))));
+        }
+        break;
+      case form::Kind::Panel:
+        // A single-line border without bevel; the label inside paints itself.
+        made = MakeChild(parent, L"STATIC", "", SS_BLACKFRAME | WS_GROUP, id);
+        break;
+      case form::Kind::Button:
+        made = MakeChild(parent, L"BUTTON", control.text, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, id);
+        break;
+    }
+    controls_[control.name] = made;
+  }
+  Label1 = controls_.at("Label1");
+  Labelversion = controls_.at("Labelversion");
+  Label2 = controls_.at("Label2");
+  Label4 = controls_.at("Label4");
+  Label5 = controls_.at("Label5");
+  RG1 = controls_.at("RG1");
+  Label6 = controls_.at("Label6");
+  Panel1 = controls_.at("Panel1");
+  LabelStatus = controls_.at("LabelStatus");
+  BtSenden = controls_.at("BtSenden");
+  BtHolen = controls_.at("BtHolen");
+  BtExit = controls_.at("BtExit");
+  SetItemIndex(form::FindControl(form, "RG1")->itemIndex);
+  SetTabOrder();
+}
+
+HFONT TFormmain::FontOf(std::string_view controlName) const {
+  const auto own = fonts_.find(controlName);
+  return own != fonts_.end() ? own->second : fonts_.at("");
+}
+
+void TFormmain::FitLabel(HWND label) {
+  const auto found = std::find_if(controls_.begin(), controls_.end(),
+                                  [label](const auto& named) { return named.second == label; });
+  const SIZE size = TextSize(label, FontOf(found->first), TextOf(label));
+  SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Every place, size and font for `dpi`; called when the window is made and
+// when it moves to a monitor of another DPI.
+void TFormmain::LayoutControls(UINT dpi) {
+  const form::Form& form = form::Formmain();
+  std::map<std::string_view, HFONT> fonts;
+  fonts[""] = MakeFont(form.font, dpi);
+  for (const form::Control& control : form.controls) {
+    if (!control.font.family.empty()) fonts[control.name] = MakeFont(control.font, dpi);
+  }
+  fonts_.swap(fonts);
+
+  for (const form::Control& control : form.controls) {
+    const HWND window = controls_.at(control.name);
+    const HFONT font = FontOf(control.name);
+    const RECT place = ScaledPlace(control.place, dpi);
+    switch (control.kind) {
+      case form::Kind::FileNameEdit:
+        (control.name == "EditFileZum" ? EditFileZum : EditFileVon).Place(place, font);
+        continue;
+      case form::Kind::Label:
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SetWindowPos(window, nullptr, place.left, place.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        FitLabel(window);
+        break;
+      case form::Kind::RadioGroup: {
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        Move(window, place);
+        // Items fill the columns top to bottom; the rows share the height
+        // inside the frame, below the caption.
+        const int count = static_cast<int>(RG1Items.size());
+        const int columns = control.columns > 0 ? control.columns : 1;
+        const int perColumn = (count + columns - 1) / columns;
+        const int captionHeight = TextSize(window, font, L"Ag").cy;
+        const RECT inside{place.left + Scaled(2, dpi), place.top + captionHeight,
+                          place.right - Scaled(2, dpi), place.bottom - Scaled(2, dpi)};
+        const int itemWidth = (inside.right - inside.left - Scaled(10, dpi)) / columns;
+        const int itemHeight = (inside.bottom - inside.top) / perColumn;
+        const int top = inside.top + ((inside.bottom - inside.top) % perColumn) / 2;
+        for (int i = 0; i < count; ++i) {
+          SendMessageW(RG1Items[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+          const int left = inside.left + Scaled(8, dpi) + (i / perColumn) * itemWidth;
+          const int itemTop = top + (i % perColumn) * itemHeight;
+          Move(RG1Items[i], RECT{left, itemTop, left + itemWidth, itemTop + itemHeight});
+        }
+        break;
+      }
+      case form::Kind::Panel:
+      case form::Kind::Button:
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        Move(window, place);
+        break;
+    }
+  }
+  // Room for the longest progress text, inside the border.
+  RECT panel{};
+  GetClientRect(Panel1, &panel);
+  RECT status{};
+  GetWindowRect(LabelStatus, &status);
+  SetWindowPos(LabelStatus, nullptr, 0, 0, panel.right - Scaled(8 + 2, dpi),
+               status.bottom - status.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  for (auto& [name, font] : fonts) DeleteObject(font);  // the previous DPI's
+  InvalidateRect(handle_, nullptr, TRUE);
+}
+
+// Tabbing follows the order of the form's children from top to bottom; the
+// radio group's frame goes first, its items right after it.
+void TFormmain::SetTabOrder() {
+  HWND after = HWND_TOP;
+  const auto follow = [&after](HWND next) {
+    SetWindowPos(next, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = next;
+  };
+  for (std::string_view name : form::Formmain().tabOrder) {
+    follow(controls_.at(name));
+    if (controls_.at(name) == RG1) {
+      for (HWND item : RG1Items) follow(item);
+    }
+  }
+}
+
+}  // namespace q470::win32
