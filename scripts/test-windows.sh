@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 STARTED=$(date +%s.%N)
 
-PACKAGES=(cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64)
+PACKAGES=(cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-apps netpbm)
 scripts/install-packages.sh "${PACKAGES[@]}"
 INSTALLED=$(date +%s.%N)
 
@@ -31,7 +31,7 @@ echo "== Cross-building for Windows in $BUILD_WIN"
 # The tests are listed by program, not discovered: discovery would run every
 # .exe under Wine during the build.
 cmake -S . -B "$BUILD_WIN" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
-  -DQUILLON_BUILD_WINDOW=OFF -DGTest_DIR="$GTEST_PREFIX/lib/cmake/GTest" ${CMAKE_EXTRA_ARGS:-} >/dev/null
+  -DGTest_DIR="$GTEST_PREFIX/lib/cmake/GTest" ${CMAKE_EXTRA_ARGS:-} >/dev/null
 cmake --build "$BUILD_WIN" -j"$(nproc)"
 
 echo "== kt470-sim for the build host in $BUILD_HOST"
@@ -43,9 +43,11 @@ BUILT=$(date +%s.%N)
 WIN_BIN=$ROOT/$BUILD_WIN/bin
 SIM=$ROOT/$BUILD_HOST/bin/kt470-sim
 
-# The .exe must run on its own: only system DLLs may be imported.
-own_dlls=$(x86_64-w64-mingw32-objdump -p "$WIN_BIN/quillon470-cli.exe" | awk '/DLL Name:/ {print $3}' |
-  grep -viE '^(kernel32|advapi32|msvcrt|user32|ucrtbase|api-ms-win-.*)\.dll$' || true)
+# Each .exe must run on its own: only system DLLs may be imported.
+own_dlls() {
+  x86_64-w64-mingw32-objdump -p "$WIN_BIN/$1" | awk '/DLL Name:/ {print $3}' |
+    grep -viE '^(kernel32|advapi32|msvcrt|user32|gdi32|comctl32|comdlg32|shell32|ucrtbase|api-ms-win-.*)\.dll$' || true
+}
 
 # One Wine prefix for this run, thrown away at the end. The server is started
 # first, with its output in a file: Wine's helper processes inherit the
@@ -54,20 +56,35 @@ RUN_DIR=$(mktemp -d /tmp/q470-wine.XXXXXX)
 export WINEPREFIX=$RUN_DIR/prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
-unset KT470_PORT DISPLAY WAYLAND_DISPLAY
+unset KT470_PORT WAYLAND_DISPLAY
 SIM_PIDS=()
+XVFB_PID=""
 cleanup() {
   local pid
   for pid in "${SIM_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   wineserver -k >/dev/null 2>&1 || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   rm -rf "$RUN_DIR"
 }
 trap cleanup EXIT
+
+# A display of its own for the window (Xvfb picks a free number itself);
+# there is no window manager, so Wine draws the frames.
+mkfifo "$RUN_DIR/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$RUN_DIR/display" 2>"$RUN_DIR/xvfb.log" &
+XVFB_PID=$!
+read -r display_number <"$RUN_DIR/display" || display_number=""
+if [ -z "$display_number" ]; then
+  echo "Xvfb did not start: $(cat "$RUN_DIR/xvfb.log")" >&2
+  exit 1
+fi
+export DISPLAY=":$display_number"
 
 echo "== Wine prefix in $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 wineserver -p >"$RUN_DIR/wineserver.log" 2>&1
 wineboot -i >"$RUN_DIR/wineboot.log" 2>&1
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 PREFIX_READY=$(date +%s.%N)
 
 PASSED=0
@@ -81,7 +98,10 @@ fail() {
   echo "FAIL  $1"
 }
 
-if [ -z "$own_dlls" ]; then pass "quillon470-cli.exe needs no DLL beside it"; else fail "quillon470-cli.exe imports: $own_dlls"; fi
+for program in quillon470-cli.exe quillon470.exe; do
+  imports=$(own_dlls "$program")
+  if [ -z "$imports" ]; then pass "$program needs no DLL beside it"; else fail "$program imports: $imports"; fi
+done
 
 # kt470-sim on a Wine COM port: start_sim NAME PORT [sim options...]. Waits
 # for the device path line, so the port is there when the function returns.
@@ -142,6 +162,10 @@ fi
 echo "== End to end under Wine: quillon470-cli.exe, the registry and a COM port"
 # shellcheck source=../tests/wine/wine_e2e.sh
 source "$ROOT/tests/wine/wine_e2e.sh"
+
+echo "== The window under Wine: quillon470.exe driven by window_driver.exe"
+# shellcheck source=../tests/wine/wine_window.sh
+source "$ROOT/tests/wine/wine_window.sh"
 
 FINISHED=$(date +%s.%N)
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }

@@ -1,0 +1,202 @@
+// window_driver.exe: drives a running quillon470.exe from outside, as a
+// person would, for the Wine stage's window tests. One step per call:
+//   layout                 the window against the form's description
+//   fetch FILE ITEM        BtHolen into FILE with RG1 on ITEM; "Fertig" expected
+//   send FILE ANSWER       BtSenden with FILE; "Bestätigung" answered "ja",
+//                          "nein" or with Escape ("escape")
+//   answer CAPTION         the box of that caption: prints its text, presses OK
+//   silent                 a job against a silent device: the processor time
+//                          the program used while it waited, then "Informationen"
+//   fields                 prints both file fields
+//   close                  BtExit, and the window gone
+// Prints what it saw; exit status 0 when all was as expected.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "window_driver/layout_check.h"
+#include "window_driver/running_window.h"
+
+namespace q470::driver {
+namespace {
+
+constexpr int kMessageBoxTextId = 0xFFFF;  // the text of a box of Windows' own
+
+bool Fails(const std::string& why) {
+  std::printf("%s\n", why.c_str());
+  return false;
+}
+
+bool IsEnded(const std::string& status) { return status == "Fertig" || status == "Fehler"; }
+
+// Every input of a job disabled, BtExit not; read while the status shows
+// the job's progress before and after, so the job surely ran meanwhile.
+bool InputsDisabledDuringJob(const RunningWindow& window) {
+  bool seen = false;
+  const bool ended = !WaitFor([&] {
+    const std::string before = window.Status();
+    if (IsEnded(before)) return true;
+    if (before == "-" || before.empty()) return false;
+    const bool disabled =
+        !IsWindowEnabled(window.Control("BtHolen")) && !IsWindowEnabled(window.Control("BtSenden")) &&
+        !IsWindowEnabled(window.Control("EditFileVon")) &&
+        !IsWindowEnabled(window.Control("EditFileZum")) &&
+        !IsWindowEnabled(window.BrowseButton("EditFileVon")) &&
+        !IsWindowEnabled(window.RadioItem(0)) && IsWindowEnabled(window.Control("BtExit"));
+    if (IsEnded(window.Status())) return true;
+    seen = disabled;
+    return true;
+  });
+  if (ended) return Fails("the job never showed its progress");
+  if (!seen) return Fails("an input was live while the job ran");
+  std::printf("inputs disabled during the job\n");
+  return true;
+}
+
+bool InputsEnabled(const RunningWindow& window) {
+  for (const char* name : {"BtHolen", "BtSenden", "EditFileVon", "EditFileZum", "BtExit"}) {
+    if (!IsWindowEnabled(window.Control(name))) return Fails(std::string(name) + " stays disabled");
+  }
+  return IsWindowEnabled(window.RadioItem(0)) ? true : Fails("RG1 stays disabled");
+}
+
+bool WaitForEnd(const RunningWindow& window) {
+  if (!WaitFor([&] { return IsEnded(window.Status()) && IsWindowEnabled(window.Control("BtHolen")); },
+               120s)) {
+    return Fails("the job did not end: " + window.Status());
+  }
+  std::printf("LabelStatus: %s\n", window.Status().c_str());
+  return InputsEnabled(window) && window.Status() == "Fertig";
+}
+
+bool Layout(const RunningWindow& window) {
+  const std::vector<std::string> problems = CheckLayout(window);
+  for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
+  if (problems.empty()) std::printf("layout as designed\n");
+  return problems.empty();
+}
+
+bool Fetch(const RunningWindow& window, const std::string& file, int item) {
+  window.SetText("EditFileVon", Wide(file));
+  window.ChooseItem(item);
+  window.Click("BtHolen");
+  return InputsDisabledDuringJob(window) && WaitForEnd(window);
+}
+
+HWND ButtonOf(HWND box, const std::wstring& text) {
+  HWND child = nullptr;
+  while ((child = FindWindowExW(box, child, L"Button", nullptr)) != nullptr) {
+    if (TextOf(child) == text) return child;
+  }
+  return nullptr;
+}
+
+bool Send(const RunningWindow& window, const std::string& file, const std::string& answer) {
+  const std::string before = window.Status();
+  window.SetText("EditFileZum", Wide(file));
+  window.Click("BtSenden");
+  HWND box = nullptr;
+  if (!WaitFor([&] { return (box = window.FindBox(L"Bestätigung")) != nullptr; })) {
+    return Fails("no \"Bestätigung\"");
+  }
+  const HWND yes = ButtonOf(box, L"&Ja");
+  const HWND no = ButtonOf(box, L"&Nein");
+  if (yes == nullptr || no == nullptr) return Fails("\"Bestätigung\" lacks \"&Ja\" or \"&Nein\"");
+  std::printf("Bestätigung: &Ja, &Nein\n");
+  if (answer == "ja") {
+    PostMessageW(yes, BM_CLICK, 0, 0);
+    return InputsDisabledDuringJob(window) && WaitForEnd(window);
+  }
+  if (answer == "escape") {
+    // To the focused "&Ja": the box's own loop turns Escape into its cancel.
+    PostMessageW(yes, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  } else {
+    PostMessageW(no, BM_CLICK, 0, 0);
+  }
+  if (!WaitFor([&] { return !IsWindow(box); }, 10s)) return Fails("the box stays");
+  Sleep(1000);  // a job started by mistake would have shown by now
+  std::printf("LabelStatus: %s\n", window.Status().c_str());
+  return window.Status() == before ? true : Fails("the status changed: the job ran");
+}
+
+bool Answer(const RunningWindow& window, const std::string& caption) {
+  HWND box = nullptr;
+  if (!WaitFor([&] { return (box = window.FindBox(Wide(caption))) != nullptr; }, 60s)) {
+    return Fails("no box \"" + caption + "\"");
+  }
+  std::printf("%s: %s\n", caption.c_str(), Utf8(TextOf(GetDlgItem(box, kMessageBoxTextId))).c_str());
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  return WaitFor([&] { return !IsWindow(box); }, 10s) ? true : Fails("the box stays");
+}
+
+// The program's processor time so far, in milliseconds.
+double ProcessorMilliseconds(HANDLE process) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
+  const auto ticks = [](FILETIME t) {
+    return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+}
+
+// From "Starten" (the port is open, the first request out) to the box that
+// ends the wait: what waiting for a silent device costs.
+bool SilentWait(const RunningWindow& window) {
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, window.ProcessId());
+  if (process == nullptr) return Fails("cannot watch the program");
+  if (!WaitFor([&] { return window.Status() == "Starten"; }, 60s)) {
+    CloseHandle(process);
+    return Fails("no \"Starten\": " + window.Status());
+  }
+  const double cpuBefore = ProcessorMilliseconds(process);
+  const auto wallBefore = std::chrono::steady_clock::now();
+  HWND box = nullptr;
+  const bool shown = WaitFor([&] { return (box = window.FindBox(L"Informationen")) != nullptr; }, 60s);
+  const double cpu = ProcessorMilliseconds(process) - cpuBefore;
+  const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count();
+  CloseHandle(process);
+  if (!shown) return Fails("no \"Informationen\"");
+  std::printf("waiting for the silent device: %.0f ms, processor %.0f ms (%.1f %%)\n", wall, cpu,
+              100.0 * cpu / wall);
+  return Answer(window, "Informationen");
+}
+
+bool Fields(const RunningWindow& window) {
+  std::printf("EditFileVon: %s\nEditFileZum: %s\n", Utf8(TextOf(window.Control("EditFileVon"))).c_str(),
+              Utf8(TextOf(window.Control("EditFileZum"))).c_str());
+  return true;
+}
+
+bool Close(const RunningWindow& window) {
+  window.Click("BtExit");
+  return WaitFor([&] { return !IsWindow(window.Form()); }, 30s) ? true
+                                                                 : Fails("the window stays open");
+}
+
+bool Run(const std::vector<std::string>& args) {
+  if (args.empty()) return Fails("window_driver: which step?");
+  const RunningWindow window;
+  if (!window.Found()) return Fails("no quillon470 window");
+  const std::string& step = args[0];
+  if (step == "layout") return Layout(window);
+  if (step == "fetch" && args.size() == 3) return Fetch(window, args[1], std::stoi(args[2]));
+  if (step == "send" && args.size() == 3) return Send(window, args[1], args[2]);
+  if (step == "answer" && args.size() == 2) return Answer(window, args[1]);
+  if (step == "silent") return SilentWait(window);
+  if (step == "fields") return Fields(window);
+  if (step == "close") return Close(window);
+  return Fails("window_driver: unknown step " + step);
+}
+
+}  // namespace
+}  // namespace q470::driver
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(q470::driver::Utf8(argv[i]));
+  const bool ok = q470::driver::Run(args);
+  std::fflush(stdout);
+  return ok ? 0 : 1;
+}

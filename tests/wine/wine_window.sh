@@ -1,0 +1,124 @@
+# The window, quillon470.exe, under Wine on the Wine stage's virtual display,
+# driven from outside by window_driver.exe as a person would use it. Sourced
+# by scripts/test-windows.sh after wine_e2e.sh, whose helpers it uses.
+
+DRIVER=$WIN_BIN/window_driver.exe
+SETTINGS_KEY='HKCU\Software\Quillon470\Main'
+SCREENSHOTS=$ROOT/$BUILD_WIN/screenshots
+cp "$WIN_BIN/quillon470.exe" "$PROGRAM_DIR/"
+
+# start_window ARGS...: the window from its own folder, in the background.
+start_window() {
+  rm -f "$PROGRAM_DIR/ZIVID.txt"
+  (cd "$CASE_DIR" && exec timeout 120 wine "$PROGRAM_DIR/quillon470.exe" "$@" \
+    >"$CASE_DIR/window-output" 2>&1) &
+  WINDOW_PID=$!
+}
+
+# wait_window: the window's exit status into WINDOW_RC.
+wait_window() {
+  WINDOW_RC=0
+  wait "$WINDOW_PID" || WINDOW_RC=$?
+}
+
+# drive STEP ARGS...: one step of the driver; what it saw goes to the case's
+# file "driver" (lines without their CR).
+drive() {
+  local rc=0
+  timeout 120 wine "$DRIVER" "$@" >"$CASE_DIR/step" 2>&1 || rc=$?
+  tr -d '\r' <"$CASE_DIR/step" | tee -a "$CASE_DIR/driver" >"$CASE_DIR/step-text"
+  [ "$rc" -eq 0 ] || CASE_PROBLEMS+=("driver $1: $(tail -3 "$CASE_DIR/step-text" | tr '\n' ' ')")
+}
+
+expect_driver_said() {
+  grep -qxF -- "$1" "$CASE_DIR/driver" || CASE_PROBLEMS+=("the driver did not see: $1")
+}
+
+settings() { wine reg query "$SETTINGS_KEY" 2>/dev/null | tr -d '\r' | grep REG_ || true; }
+
+wine reg delete 'HKCU\Software\Quillon470' /f >/dev/null 2>&1 || true
+set_port_names COM5 ""
+
+begin_case "window: layout as the form describes it, and a screenshot"
+start_window
+drive layout
+mkdir -p "$SCREENSHOTS"
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$SCREENSHOTS/main-window.png" ||
+  CASE_PROBLEMS+=("no screenshot")
+drive close
+wait_window
+[ "$WINDOW_RC" -eq 0 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC after BtExit")
+end_case "$SCREENSHOTS/main-window.png"
+
+begin_case "window: BtHolen into each file type, inputs disabled meanwhile"
+start_sim device 5 --pace
+start_window
+for fetch in "0 kompatibel_E" "1 ziv_E3" "2 csv_E2"; do
+  item=${fetch% *}
+  session=${fetch#* }
+  drive fetch "$(win_path "$CASE_DIR/$session.dat")" "$item"
+  expect_file "transfer file of item $item" "$CASE_DIR/$session.dat" "$(expected_with_today "$session")"
+done
+expect_driver_said "inputs disabled during the job"
+drive close
+wait_window
+FETCHED_INTO=$(win_path "$CASE_DIR/csv_E2.dat")
+end_case
+
+begin_case "window: BtSenden answered with &Nein, Escape and &Ja; the file names kept"
+start_sim device 5 --pace
+cp "$WIN_FIXTURES/kunden.dat" "$CASE_DIR/"
+start_window
+drive fields
+expect_driver_said "EditFileVon: $FETCHED_INTO"
+for answer in nein escape; do
+  drive send "$(win_path "$CASE_DIR/kunden.dat")" "$answer"
+  [ -s "$RUN_DIR/device.log" ] && CASE_PROBLEMS+=("answered $answer, yet the device was asked")
+done
+drive send "$(win_path "$CASE_DIR/kunden.dat")" ja
+expect_file "commands of the send" "$RUN_DIR/device.log" "$WIN_FIXTURES/expected-send-commands.txt"
+expect_driver_said "LabelStatus: Fertig"
+drive close
+wait_window
+settings >"$CASE_DIR/settings"
+for stored in "EditFileVon_FileName    REG_SZ    $FETCHED_INTO" \
+  "EditFileZum_FileName    REG_SZ    $(win_path "$CASE_DIR/kunden.dat")" \
+  "Formmain_ShowState    REG_SZ    Normal"; do
+  grep -qF -- "$stored" "$CASE_DIR/settings" || CASE_PROBLEMS+=("settings lack: $stored")
+done
+grep -q "Formmain_Left    REG_DWORD" "$CASE_DIR/settings" || CASE_PROBLEMS+=("no window position stored")
+end_case
+
+begin_case "window: /E3 unattended ends by itself, settings untouched"
+start_sim device 5
+settings >"$CASE_DIR/settings-before"
+start_window /E3 "$(win_path "$CASE_DIR/mess.dat")"
+wait_window
+[ "$WINDOW_RC" -eq 0 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC, expected 0")
+expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
+expect_file "ZIVID.txt" "$PROGRAM_DIR/ZIVID.txt" "$SESSIONS/ziv_E3/expected/ZIVID.txt"
+settings >"$CASE_DIR/settings-after"
+expect_file "settings" "$CASE_DIR/settings-after" "$CASE_DIR/settings-before"
+end_case
+
+begin_case "window: /E3 with a silent device ends with status 1 after the box"
+start_sim device 5 --no-answer R004
+printf 'voriger Stand\r\n' >"$CASE_DIR/mess.dat"
+start_window /E3 "$(win_path "$CASE_DIR/mess.dat")"
+drive silent
+wait_window
+[ "$WINDOW_RC" -eq 1 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC, expected 1")
+expect_driver_said "Informationen: Keine Antwort vom KT470"
+expect_text "the earlier transfer file" "$CASE_DIR/mess.dat" $'voriger Stand\r\n'
+end_case "$(grep -o 'processor .*' "$CASE_DIR/driver" || true)"
+
+begin_case "window: /E3 into a folder named Łódź"
+start_sim device 5
+mkdir -p "$CASE_DIR/Łódź"
+LC_ALL=C.UTF-8 start_window /E3 "$(win_path "$CASE_DIR/Łódź/mess.dat")"
+wait_window
+[ "$WINDOW_RC" -eq 0 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC, expected 0")
+expect_file "transfer file" "$CASE_DIR/Łódź/mess.dat" "$(expected_with_today ziv_E3)"
+end_case
+
+set_port_names "" ""
