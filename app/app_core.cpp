@@ -40,9 +40,10 @@ bool AppCore::RunSend(const std::string& fileName, FileType type) {
 }
 
 std::string AppCore::ZividPath() const {
-  const std::string name = "ZIVID.txt";
-  if (FolderIsWritable(ProgramFolder)) return ProgramFolder + name;
-  return UserDataFolder() + name;
+  const std::string folder = FolderForOwnFiles(ProgramFolder);
+  // No folder at all: an empty name, which the save refuses, rather than
+  // ZIVID.txt in whatever the working folder is.
+  return folder.empty() ? folder : folder + "ZIVID.txt";
 }
 
 }  // namespace q470

@@ -32,7 +32,7 @@ class AppCore {
   bool JobRunning() const { return jobRunning_; }
 
   // Where the fetch writes the device's ZIV identification: the program's
-  // folder, or the per-user data folder when that is not writable.
+  // folder, or the per-user data folder when the program runs installed.
   std::string ZividPath() const;
 
  private:

@@ -1,5 +1,6 @@
 // Folders that differ between platforms: the program's own folder and the
-// per-user data folder. One implementation file per platform.
+// per-user data folder (one implementation file per platform), and the one
+// rule that picks between them for the files the program writes for itself.
 #pragma once
 
 #include <string>
@@ -8,8 +9,24 @@ namespace q470 {
 
 // With a trailing separator.
 std::string ProgramFolderOfExecutable();
-// "$XDG_DATA_HOME/Quillon470/" (created when missing), with a trailing separator.
+// "$XDG_DATA_HOME/Quillon470/" or "%LOCALAPPDATA%\Quillon470\" (created when
+// missing), with a trailing separator. Empty when the user has no home.
 std::string UserDataFolder();
 bool FolderIsWritable(const std::string& folder);
+
+// The folder the build installs its programs into (CMake's
+// CMAKE_INSTALL_FULL_BINDIR, /usr/bin for the Debian package).
+extern const char kInstalledProgramFolder[];
+
+// True when the program runs from where an installation put it: the folder
+// the build installs programs into (`installFolder`, also when reached
+// through a link), or any folder the program may not write. Root may write
+// /usr/bin, but an installed program writes nothing beside itself.
+bool RunsInstalled(const std::string& programFolder, const std::string& installFolder);
+
+// Where the program keeps what it writes for itself (ZIVID.txt): beside
+// itself in a build tree or a copied folder of its own, the per-user data
+// folder when it runs installed. Empty when neither can be used.
+std::string FolderForOwnFiles(const std::string& programFolder);
 
 }  // namespace q470

@@ -1,12 +1,29 @@
-#include "app/user_folders.h"
-
+// The program's folder and the per-user data folder on Linux.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "app/user_folders.h"
+
 namespace q470 {
+
+namespace {
+
+bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+// $HOME, else the account's home: never a shared folder such as /tmp, where
+// another user could lay a link in the way of a file written as root.
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); IsAbsolute(home)) return home;
+  if (const passwd* account = ::getpwuid(::geteuid()); account && IsAbsolute(account->pw_dir))
+    return account->pw_dir;
+  return "";
+}
+
+}  // namespace
 
 std::string ProgramFolderOfExecutable() {
   std::error_code ec;
@@ -19,12 +36,12 @@ std::string ProgramFolderOfExecutable() {
 
 std::string UserDataFolder() {
   std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); IsAbsolute(xdg)) {
     base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    base = std::string(home) + "/.local/share";
+  } else if (const std::string home = HomeFolder(); !home.empty()) {
+    base = home + "/.local/share";
   } else {
-    base = "/tmp";
+    return "";
   }
   const std::string folder = base + "/Quillon470/";
   std::error_code ec;

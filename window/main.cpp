@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QIcon>
 #include <QTranslator>
 
 #include "window/formmain.h"
@@ -11,6 +12,9 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);  // takes Qt's own options out of argv
+  // The installed desktop entry and icon (a build tree has neither: no icon).
+  QGuiApplication::setDesktopFileName(QStringLiteral(Q470_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillon470")));
 
   QTranslator qtTexts;
   if (!q470::InstallGermanQtTexts(qtTexts)) {
