@@ -36,6 +36,17 @@ expect_driver_said() {
 
 settings() { wine reg query "$SETTINGS_KEY" 2>/dev/null | tr -d '\r' | grep REG_ || true; }
 
+begin_case "version resource and icon of both programs"
+for program in quillon470.exe quillon470-cli.exe; do
+  : >"$CASE_DIR/driver"
+  drive version "$(win_path "$WIN_BIN/$program")"
+  for line in "FileVersion 1.2.18.0" "ProductName: Quillon 470" "ProductVersion: 1.2.18" \
+    "CompanyName: Quillon Messtechnik-Software" "icons: 1"; do
+    grep -qxF -- "$line" "$CASE_DIR/driver" || CASE_PROBLEMS+=("$program lacks \"$line\"")
+  done
+done
+end_case
+
 wine reg delete 'HKCU\Software\Quillon470' /f >/dev/null 2>&1 || true
 set_port_names COM5 ""
 
@@ -50,7 +61,7 @@ wait_window
 [ "$WINDOW_RC" -eq 0 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC after BtExit")
 end_case "$SCREENSHOTS/main-window.png"
 
-begin_case "window: BtHolen into each file type, inputs disabled meanwhile"
+begin_case "window: BtHolen into each file type"
 start_sim device 5 --pace
 start_window
 for fetch in "0 kompatibel_E" "1 ziv_E3" "2 csv_E2"; do
@@ -59,7 +70,6 @@ for fetch in "0 kompatibel_E" "1 ziv_E3" "2 csv_E2"; do
   drive fetch "$(win_path "$CASE_DIR/$session.dat")" "$item"
   expect_file "transfer file of item $item" "$CASE_DIR/$session.dat" "$(expected_with_today "$session")"
 done
-expect_driver_said "inputs disabled during the job"
 drive close
 wait_window
 FETCHED_INTO=$(win_path "$CASE_DIR/csv_E2.dat")
@@ -87,6 +97,16 @@ for stored in "EditFileVon_FileName    REG_SZ    $FETCHED_INTO" \
   grep -qF -- "$stored" "$CASE_DIR/settings" || CASE_PROBLEMS+=("settings lack: $stored")
 done
 grep -q "Formmain_Left    REG_DWORD" "$CASE_DIR/settings" || CASE_PROBLEMS+=("no window position stored")
+end_case
+
+begin_case "window: inputs disabled while a job runs, live again afterwards"
+start_sim device 5 --no-answer R004
+start_window
+drive busy "$(win_path "$CASE_DIR/mess.dat")"
+expect_driver_said "inputs disabled during the job"
+expect_no_file "transfer file" "$CASE_DIR/mess.dat"
+drive close
+wait_window
 end_case
 
 begin_case "window: /E3 unattended ends by itself, settings untouched"

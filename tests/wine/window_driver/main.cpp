@@ -4,13 +4,17 @@
 //   fetch FILE ITEM        BtHolen into FILE with RG1 on ITEM; "Fertig" expected
 //   send FILE ANSWER       BtSenden with FILE; "Bestätigung" answered "ja",
 //                          "nein" or with Escape ("escape")
+//   busy FILE              BtHolen against a silent device: the inputs while
+//                          its box is up, and afterwards
 //   answer CAPTION         the box of that caption: prints its text, presses OK
 //   silent                 a job against a silent device: the processor time
 //                          the program used while it waited, then "Informationen"
 //   fields                 prints both file fields
 //   close                  BtExit, and the window gone
+//   version PROGRAM        prints the version resource of an .exe (no window needed)
 // Prints what it saw; exit status 0 when all was as expected.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -29,28 +33,17 @@ bool Fails(const std::string& why) {
   return false;
 }
 
-bool IsEnded(const std::string& status) { return status == "Fertig" || status == "Fehler"; }
 
-// Every input of a job disabled, BtExit not; read while the status shows
-// the job's progress before and after, so the job surely ran meanwhile.
-bool InputsDisabledDuringJob(const RunningWindow& window) {
-  bool seen = false;
-  const bool ended = !WaitFor([&] {
-    const std::string before = window.Status();
-    if (IsEnded(before)) return true;
-    if (before == "-" || before.empty()) return false;
-    const bool disabled =
-        !IsWindowEnabled(window.Control("BtHolen")) && !IsWindowEnabled(window.Control("BtSenden")) &&
-        !IsWindowEnabled(window.Control("EditFileVon")) &&
-        !IsWindowEnabled(window.Control("EditFileZum")) &&
-        !IsWindowEnabled(window.BrowseButton("EditFileVon")) &&
-        !IsWindowEnabled(window.RadioItem(0)) && IsWindowEnabled(window.Control("BtExit"));
-    if (IsEnded(window.Status())) return true;
-    seen = disabled;
-    return true;
-  });
-  if (ended) return Fails("the job never showed its progress");
-  if (!seen) return Fails("an input was live while the job ran");
+// Every input of a job disabled, BtExit not.
+bool InputsDisabled(const RunningWindow& window) {
+  const bool disabled =
+      !IsWindowEnabled(window.Control("BtHolen")) && !IsWindowEnabled(window.Control("BtSenden")) &&
+      !IsWindowEnabled(window.Control("EditFileVon")) &&
+      !IsWindowEnabled(window.Control("EditFileZum")) &&
+      !IsWindowEnabled(window.BrowseButton("EditFileVon")) &&
+      !IsWindowEnabled(window.BrowseButton("EditFileZum")) && !IsWindowEnabled(window.RadioItem(0));
+  if (!disabled) return Fails("an input was live while the job ran");
+  if (!IsWindowEnabled(window.Control("BtExit"))) return Fails("BtExit was disabled during the job");
   std::printf("inputs disabled during the job\n");
   return true;
 }
@@ -62,13 +55,12 @@ bool InputsEnabled(const RunningWindow& window) {
   return IsWindowEnabled(window.RadioItem(0)) ? true : Fails("RG1 stays disabled");
 }
 
-bool WaitForEnd(const RunningWindow& window) {
-  if (!WaitFor([&] { return IsEnded(window.Status()) && IsWindowEnabled(window.Control("BtHolen")); },
-               120s)) {
-    return Fails("the job did not end: " + window.Status());
-  }
+// The job has ended (the click has returned): the status it ended on, and
+// every input live again.
+bool EndedOn(const RunningWindow& window, const std::string& status) {
   std::printf("LabelStatus: %s\n", window.Status().c_str());
-  return InputsEnabled(window) && window.Status() == "Fertig";
+  if (window.Status() != status) return Fails("expected " + status);
+  return InputsEnabled(window);
 }
 
 bool Layout(const RunningWindow& window) {
@@ -81,8 +73,8 @@ bool Layout(const RunningWindow& window) {
 bool Fetch(const RunningWindow& window, const std::string& file, int item) {
   window.SetText("EditFileVon", Wide(file));
   window.ChooseItem(item);
-  window.Click("BtHolen");
-  return InputsDisabledDuringJob(window) && WaitForEnd(window);
+  const bool clicked = window.ClickThrough("BtHolen", [] { return true; });
+  return clicked && EndedOn(window, "Fertig");
 }
 
 HWND ButtonOf(HWND box, const std::wstring& text) {
@@ -96,29 +88,42 @@ HWND ButtonOf(HWND box, const std::wstring& text) {
 bool Send(const RunningWindow& window, const std::string& file, const std::string& answer) {
   const std::string before = window.Status();
   window.SetText("EditFileZum", Wide(file));
-  window.Click("BtSenden");
-  HWND box = nullptr;
-  if (!WaitFor([&] { return (box = window.FindBox(L"Bestätigung")) != nullptr; })) {
-    return Fails("no \"Bestätigung\"");
-  }
-  const HWND yes = ButtonOf(box, L"&Ja");
-  const HWND no = ButtonOf(box, L"&Nein");
-  if (yes == nullptr || no == nullptr) return Fails("\"Bestätigung\" lacks \"&Ja\" or \"&Nein\"");
-  std::printf("Bestätigung: &Ja, &Nein\n");
-  if (answer == "ja") {
-    PostMessageW(yes, BM_CLICK, 0, 0);
-    return InputsDisabledDuringJob(window) && WaitForEnd(window);
-  }
-  if (answer == "escape") {
-    // To the focused "&Ja": the box's own loop turns Escape into its cancel.
-    PostMessageW(yes, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-  } else {
-    PostMessageW(no, BM_CLICK, 0, 0);
-  }
-  if (!WaitFor([&] { return !IsWindow(box); }, 10s)) return Fails("the box stays");
-  Sleep(1000);  // a job started by mistake would have shown by now
-  std::printf("LabelStatus: %s\n", window.Status().c_str());
-  return window.Status() == before ? true : Fails("the status changed: the job ran");
+  const bool answered = window.ClickThrough("BtSenden", [&] {
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = window.FindBox(L"Bestätigung")) != nullptr; })) {
+      return Fails("no \"Bestätigung\"");
+    }
+    const HWND yes = ButtonOf(box, L"&Ja");
+    const HWND no = ButtonOf(box, L"&Nein");
+    if (yes == nullptr || no == nullptr) return Fails("\"Bestätigung\" lacks \"&Ja\" or \"&Nein\"");
+    std::printf("Bestätigung: &Ja, &Nein\n");
+    if (answer == "ja") {
+      PostMessageW(yes, BM_CLICK, 0, 0);
+    } else if (answer == "escape") {
+      // To the focused "&Ja": the box's own loop turns Escape into its cancel.
+      PostMessageW(yes, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    } else {
+      PostMessageW(no, BM_CLICK, 0, 0);
+    }
+    return true;
+  });
+  return answered && EndedOn(window, answer == "ja" ? "Fertig" : before);
+}
+
+// A fetch from a silent device: its "Informationen" box comes up inside the
+// job, so the inputs are checked while the job surely runs.
+bool Busy(const RunningWindow& window, const std::string& file) {
+  window.SetText("EditFileVon", Wide(file));
+  const bool answered = window.ClickThrough("BtHolen", [&] {
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = window.FindBox(L"Informationen")) != nullptr; }, 60s)) {
+      return Fails("no \"Informationen\"");
+    }
+    const bool disabled = InputsDisabled(window);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return disabled;
+  });
+  return answered && EndedOn(window, "Fehler");
 }
 
 bool Answer(const RunningWindow& window, const std::string& caption) {
@@ -175,14 +180,46 @@ bool Close(const RunningWindow& window) {
                                                                  : Fails("the window stays open");
 }
 
+// One text of the version resource's German string table.
+std::string VersionText(const std::vector<char>& info, const wchar_t* name) {
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring key = std::wstring(L"\\StringFileInfo\\040704B0\\") + name;
+  if (!VerQueryValueW(info.data(), key.c_str(), &value, &length) || length == 0) return "-";
+  return Utf8(std::wstring(static_cast<const wchar_t*>(value), length - 1));
+}
+
+bool Version(const std::string& program) {
+  const std::wstring path = Wide(program);
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+  std::vector<char> info(size);
+  if (size == 0 || !GetFileVersionInfoW(path.c_str(), 0, size, info.data())) {
+    return Fails("no version resource in " + program);
+  }
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length)) {
+    return Fails("no fixed version");
+  }
+  std::printf("FileVersion %u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+              HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
+  for (const wchar_t* name : {L"ProductName", L"ProductVersion", L"CompanyName", L"FileDescription"}) {
+    std::printf("%s: %s\n", Utf8(name).c_str(), VersionText(info, name).c_str());
+  }
+  std::printf("icons: %u\n", ExtractIconExW(path.c_str(), -1, nullptr, nullptr, 0));
+  return true;
+}
+
 bool Run(const std::vector<std::string>& args) {
   if (args.empty()) return Fails("window_driver: which step?");
+  if (args[0] == "version" && args.size() == 2) return Version(args[1]);
   const RunningWindow window;
   if (!window.Found()) return Fails("no quillon470 window");
   const std::string& step = args[0];
   if (step == "layout") return Layout(window);
   if (step == "fetch" && args.size() == 3) return Fetch(window, args[1], std::stoi(args[2]));
   if (step == "send" && args.size() == 3) return Send(window, args[1], args[2]);
+  if (step == "busy" && args.size() == 2) return Busy(window, args[1]);
   if (step == "answer" && args.size() == 2) return Answer(window, args[1]);
   if (step == "silent") return SilentWait(window);
   if (step == "fields") return Fields(window);

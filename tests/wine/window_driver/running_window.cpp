@@ -1,6 +1,9 @@
 #include "window_driver/running_window.h"
 
 
+#include <cstdio>
+#include <thread>
+
 #include "win32window/control_ids.h"
 
 namespace q470::driver {
@@ -75,6 +78,21 @@ HWND RunningWindow::BrowseButton(std::string_view fileField) const {
 void RunningWindow::Click(std::string_view button) const {
   PostMessageW(form_, WM_COMMAND, MAKEWPARAM(win32::ControlId(button), BN_CLICKED),
                reinterpret_cast<LPARAM>(Control(button)));
+}
+
+bool RunningWindow::ClickThrough(std::string_view button,
+                                 const std::function<bool()>& meanwhile) const {
+  bool returned = false;
+  std::thread click([&] {
+    DWORD_PTR result = 0;
+    returned = SendMessageTimeoutW(form_, WM_COMMAND, MAKEWPARAM(win32::ControlId(button), BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(Control(button)), SMTO_NORMAL, 120000,
+                                   &result) != 0;
+  });
+  const bool ok = meanwhile();
+  click.join();
+  if (!returned) std::printf("the click on %.*s did not return\n", static_cast<int>(button.size()), button.data());
+  return ok && returned;
 }
 
 void RunningWindow::SetText(std::string_view control, const std::wstring& text) const {

@@ -40,6 +40,10 @@ class RunningWindow {
   std::string Status() const { return Utf8(TextOf(Control("LabelStatus"))); }
   // A button's click, as the button sends it to the form; returns at once.
   void Click(std::string_view button) const;
+  // The click sent from a thread of its own, which returns when the click's
+  // handler has (when the job it started has ended); `meanwhile` runs here
+  // in the meantime, to answer boxes. False when either failed.
+  bool ClickThrough(std::string_view button, const std::function<bool()>& meanwhile) const;
   void SetText(std::string_view control, const std::wstring& text) const;
   void ChooseItem(int index) const;
 
