@@ -49,9 +49,11 @@ bool PrintArchiveList(std::FILE* out, std::FILE* err, const std::vector<ArchiveE
       allReadable = false;
       continue;
     }
-    std::fprintf(out, "%s\t%s\t%zu\t%zu\t%s\n", FetchTimeText(entry.Fetched).c_str(),
-                 TerminalText(entry.Identification).c_str(), entry.Records, entry.Customers,
-                 entry.Path.c_str());
+    // Counts as unsigned long: not every C library of Windows knows "%zu".
+    std::fprintf(out, "%s\t%s\t%lu\t%lu\t%s\n", FetchTimeText(entry.Fetched).c_str(),
+                 TerminalText(entry.Identification).c_str(),
+                 static_cast<unsigned long>(entry.Records),
+                 static_cast<unsigned long>(entry.Customers), entry.Path.c_str());
   }
   std::fflush(out);
   std::fflush(err);
