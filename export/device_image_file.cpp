@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "export/transfer_file.h"
@@ -256,7 +255,15 @@ bool ParseImage(const std::string& bytes, DeviceImage& image) {
 ImageRead ReadImageFile(const std::string& path, DeviceImage& image) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return ImageRead::NotFound;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // A device's memory fills a few megabytes: a far larger file is no image,
+  // and is not read into memory whole.
+  constexpr std::size_t kMaxImageBytes = 64u << 20;
+  std::string bytes;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > kMaxImageBytes) return ImageRead::Damaged;
+  }
   if (in.bad()) return ImageRead::Damaged;
   return ParseImage(bytes, image) ? ImageRead::Ok : ImageRead::Damaged;
 }

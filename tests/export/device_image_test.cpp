@@ -3,12 +3,14 @@
 // was cut short or changed anywhere is refused as a whole.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "export/device_image.h"
 #include "export/device_image_file.h"
+#include "support/temp_folder.h"
 
 namespace q470 {
 namespace {
@@ -120,6 +122,20 @@ TEST(ImageFile, ABodyItCannotUseIsDamagedEvenWithItsChecksum) {
     DeviceImage read;
     EXPECT_FALSE(ParseImage(file, read)) << what;
   }
+}
+
+TEST(ImageFile, ReadsWhatItSavedAndTellsMissingFromDamaged) {
+  const test::TempFolder folder("image");
+  const std::string path = folder.Path("image.kt470.txt");
+  DeviceImage read;
+  EXPECT_EQ(ReadImageFile(path, read), ImageRead::NotFound);
+  ASSERT_TRUE(SaveImageFile(path, AwkwardImage()));
+  ASSERT_EQ(ReadImageFile(path, read), ImageRead::Ok);
+  ExpectSame(read, AwkwardImage());
+  // Far larger than any device's memory (sparse: it costs no disk).
+  std::filesystem::resize_file(path, (64u << 20) + 1);
+  EXPECT_EQ(ReadImageFile(path, read), ImageRead::Damaged);
+  EXPECT_NE(ReadImageFile(folder.Folder(), read), ImageRead::Ok) << "a folder";
 }
 
 // A fetch's commands and answers, in order, as the image takes them; then
