@@ -1,6 +1,8 @@
 #include "app/app_core.h"
 
+#include "app/archive.h"
 #include "app/user_folders.h"
+#include "app/version.h"
 #include "fetch/fetch_job.h"
 #include "send/send_job.h"
 
@@ -28,8 +30,22 @@ AppCore::AppCore(Host& h, PortFinder findPort, std::string programFolder)
 bool AppCore::RunFetch(const std::string& fileName, FileType type) {
   if (jobRunning_) return false;
   JobScope scope(jobRunning_);
-  FetchMeasurements(Link, host, Fetch, type, fileName, [this] { return ZividPath(); });
+  const ImageKeeper keepImage = [this](DeviceImage& image) { KeepImage(image); };
+  FetchMeasurements(
+      Link, host, Fetch, type, fileName, [this] { return ZividPath(); },
+      ArchiveEnabled ? keepImage : nullptr);
   return true;
+}
+
+// An image that cannot be kept is a failure of the fetch: it was promised.
+void AppCore::KeepImage(DeviceImage& image) {
+  image.Program = kVersionText;
+  const std::string folder = ArchiveFolder();
+  std::string path;
+  if (folder.empty() || !ArchiveImage(folder, image, path)) {
+    host.ShowError("Schreibfehler " + (path.empty() ? UserDataFolder() + "archive" : path),
+                   ExitStatus::FileError);
+  }
 }
 
 bool AppCore::RunSend(const std::string& fileName, FileType type) {

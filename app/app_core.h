@@ -8,6 +8,7 @@
 #include "app/job.h"
 #include "base/host.h"
 #include "device/link.h"
+#include "export/device_image.h"
 #include "export/fetch_state.h"
 #include "export/file_type.h"
 
@@ -22,6 +23,9 @@ class AppCore {
   FetchState Fetch;
   std::string ProgramFolder;       // ends in a path separator
   Job CommandLineJob = Job::None;  // the job the command line asked for
+  // Every fetch that reads the device to the end keeps its image in the
+  // archive (app/archive.h), unless switched off.
+  bool ArchiveEnabled = true;
 
   // The link's part of every 100 ms tick.
   void OnTick() { Link.Tick(); }
@@ -36,6 +40,8 @@ class AppCore {
   std::string ZividPath() const;
 
  private:
+  void KeepImage(DeviceImage& image);
+
   bool jobRunning_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/file_path.h"
+
 namespace q470 {
 
 const char kInstalledProgramFolder[] = Q470_INSTALLED_PROGRAM_FOLDER;
@@ -14,7 +16,7 @@ bool RunsInstalled(const std::string& programFolder, const std::string& installF
   // on a merged /usr; a folder that does not exist matches nothing.
   std::error_code missing;
   if (!installFolder.empty() &&
-      std::filesystem::equivalent(programFolder, installFolder, missing)) {
+      std::filesystem::equivalent(FsPath(programFolder), FsPath(installFolder), missing)) {
     return true;
   }
   return !FolderIsWritable(programFolder);

@@ -152,6 +152,9 @@ int main(int argc, char** argv) {
       fs::temp_directory_path() / ("q470-fetch-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder / "program");
   const std::string cli = Q470_BIN_DIR "/quillon470-cli";
+  // Every fetch keeps its image in the archive, which is part of its cost;
+  // the bench's archive is its own, not the user's.
+  ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
 
   for (const bool paced : {true, false}) {
     const long n = paced ? pacedRecords : records;

@@ -3,7 +3,9 @@
 namespace q470 {
 
 const char kCliUsage[] =
-    "Aufruf: quillon470-cli [--port PFAD] [--trace DATEI] PARAMETER...\n"
+    "Aufruf: quillon470-cli [--port PFAD] [--trace DATEI] [--no-archive] PARAMETER...\n"
+    "        quillon470-cli --archive-list\n"
+    "        quillon470-cli --from-archive ABBILD|latest /E|/E1|/E2|/E3 DATEI\n"
     "\n"
     "Führt einen Auftrag von Quillon 470 ohne Fenster und ohne Rückfrage aus.\n"
     "\n"
@@ -20,6 +22,13 @@ const char kCliUsage[] =
     "                 z. B. /dev/ttyUSB0 oder unter Windows COM5 (wie die\n"
     "                 Umgebungsvariable KT470_PORT, hat Vorrang)\n"
     "  --trace DATEI  jedes gesendete und empfangene Byte mit Zeitstempel protokollieren\n"
+    "  --no-archive   kein Abbild des Abrufs im Archiv ablegen\n"
+    "  --archive-list die Abbilder im Archiv, das neueste zuerst: Zeitpunkt, Gerät,\n"
+    "                 Messdaten, Kunden, Pfad (durch Tabulatoren getrennt)\n"
+    "  --from-archive ABBILD|latest\n"
+    "                 die Transferdatei aus einem Abbild (latest: dem neuesten) so\n"
+    "                 schreiben, wie der Abruf an jenem Tag sie geschrieben hätte;\n"
+    "                 ohne KT470 und ohne ZIVID.txt\n"
     "  --help         diese Hilfe\n"
     "  --version      die Version\n"
     "\n"
@@ -61,6 +70,13 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
       options.Help = true;
     } else if (arg == "--version") {
       options.Version = true;
+    } else if (arg == "--no-archive") {
+      options.NoArchive = true;
+    } else if (arg == "--archive-list") {
+      options.ArchiveList = true;
+    } else if (Names(arg, "--from-archive")) {
+      if (!TakeValue(args, i, "--from-archive", options.FromArchive))
+        options.Error = "--from-archive braucht ein Abbild oder latest";
     } else if (Names(arg, "--port")) {
       if (!TakeValue(args, i, "--port", options.PortPath))
         options.Error = "--port braucht einen Pfad";

@@ -8,8 +8,11 @@
 namespace q470 {
 
 struct CliOptions {
-  std::string PortPath;   // --port PATH: the device, instead of the lookup
-  std::string TracePath;  // --trace FILE: every byte on the line
+  std::string PortPath;      // --port PATH: the device, instead of the lookup
+  std::string TracePath;     // --trace FILE: every byte on the line
+  bool NoArchive = false;    // --no-archive: the fetch keeps no image
+  bool ArchiveList = false;  // --archive-list: list the archived images
+  std::string FromArchive;   // --from-archive IMAGE|latest: the file from an image
   bool Help = false;
   bool Version = false;
   std::string Error;                    // an unknown option or one without its argument

@@ -8,6 +8,8 @@
 #include "device/byte_trace.h"
 #include "base/scan.h"
 #include "app/app_core.h"
+#include "app/archive.h"
+#include "cli/archive_list.h"
 #include "app/user_folders.h"
 #include "cli/cli_options.h"
 #include "cli/terminal.h"
@@ -22,6 +24,31 @@ constexpr char kMissingDriverHint[] =
     "Hinweis: Der USB-Adapter des KT470 ist angeschlossen, aber kein Treiber stellt eine "
     "serielle Schnittstelle dafür bereit. Die udev-Regel aus packaging/udev/ bindet den "
     "Treiber (siehe README, \"Connecting the KT470 under Linux\").\n";
+
+int ListArchive() {
+  const bool allReadable =
+      q470::PrintArchiveList(stdout, stderr, q470::ListArchive(q470::ArchiveFolderPath()));
+  return static_cast<int>(allReadable ? q470::ExitStatus::Ok : q470::ExitStatus::FileError);
+}
+
+// The transfer file from an archived image: the fetch's switch and file
+// name as for a fetch, but no port and no ZIVID.txt.
+int FetchFromArchive(const q470::CliOptions& options) {
+  const q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
+  if (commandLine.CommandLineJob != q470::Job::Fetch || !q470::HasText(commandLine.FileName)) {
+    std::fputs(
+        "quillon470-cli: --from-archive braucht /E, /E1, /E2 oder /E3 und einen "
+        "Dateinamen\n",
+        stderr);
+    return static_cast<int>(q470::ExitStatus::NoJob);
+  }
+  q470::TerminalHost host(stdout, stderr, q470::StdoutIsTerminal(), nullptr);
+  q470::FetchFromArchive(host, q470::ArchiveFolderPath(), options.FromArchive,
+                         commandLine.Type.value_or(q470::FileType::Kompatibel),
+                         commandLine.FileName);
+  host.Finish();
+  return static_cast<int>(host.Failure());
+}
 
 int Run(const q470::CliOptions& options) {
   const q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
@@ -38,6 +65,7 @@ int Run(const q470::CliOptions& options) {
   });
   app = std::make_unique<q470::AppCore>(host, q470::DefaultPortFinder(options.PortPath),
                                         q470::ProgramFolderOfExecutable());
+  app->ArchiveEnabled = !options.NoArchive;
 
   std::unique_ptr<q470::ByteTrace> trace;
   if (!options.TracePath.empty()) {
@@ -84,5 +112,7 @@ int main(int argc, char** argv) {
     std::puts(q470::kVersionText);
     return 0;
   }
+  if (options.ArchiveList) return ListArchive();
+  if (!options.FromArchive.empty()) return FetchFromArchive(options);
   return Run(options);
 }

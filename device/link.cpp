@@ -152,8 +152,9 @@ Answer DeviceLink::SendRequest(const std::string& command) {
     failed_ = true;
     if (trace_ != nullptr) trace_->Note(Serial.LineLost() ? "line lost (hang-up)" : "no answer");
     host_.ShowInfo("Keine Antwort vom KT470", ExitStatus::NoAnswer);
-  } else if (trace_ != nullptr) {
-    trace_->Flush();
+  } else {
+    if (trace_ != nullptr) trace_->Flush();
+    if (observer_) observer_(command, answer);
   }
   return answer;
 }

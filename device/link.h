@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "device/port_lookup.h"
@@ -50,6 +51,10 @@ class DeviceLink {
   const PortLookup& LastLookup() const { return lastLookup_; }
   // Every byte sent and received goes to the trace when one is set.
   void SetTrace(ByteTrace* trace) { trace_ = trace; }
+  // Every complete answer goes to the observer, with its command, while one
+  // is set: the fetch keeps what the device answered this way.
+  using AnswerObserver = std::function<void(const std::string& command, const Answer& answer)>;
+  void SetAnswerObserver(AnswerObserver observer) { observer_ = std::move(observer); }
 
  private:
   Host& host_;
@@ -61,6 +66,7 @@ class DeviceLink {
   bool NextByte(std::uint8_t& b, bool& mayRead);
 
   ByteTrace* trace_ = nullptr;
+  AnswerObserver observer_;
   bool failed_ = false;
   int waitTicks_ = 0;
   // Received and not yet handed out: what follows a reply's CR waits here

@@ -40,6 +40,28 @@ std::string ContinuationBlock(int index);
 // "W303" + the 42-character customer record.
 std::string WriteCustomer(const std::string& record);
 
+// What a command asks the device for, the inverse of the names and builders
+// above: an index only for the numbered commands, and only for a command
+// that its builder gives back exactly ("R302    7", not "R302 7").
+enum class Asks {
+  Identification,
+  Ready,
+  ZivIdent,
+  FuelCount,
+  Fuel,  // Index: the fuel number
+  AccessCode,
+  Counts,
+  Customer,           // Index: from 0
+  Record,             // Index: from 0
+  ContinuationBlock,  // Index: any, as the record names it
+  Other,
+};
+struct Asked {
+  Asks What = Asks::Other;
+  int Index = 0;
+};
+Asked WhatIsAsked(const std::string& command);
+
 }  // namespace command
 
 }  // namespace q470

@@ -19,7 +19,7 @@ using transfer_file::kNoFile;
 
 // Opens a new file that nobody else has, like mkstemp; a name already taken
 // is tried again with another.
-FileId CreateUniqueFile(const std::string& folder, std::string& tempPath) {
+FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::string& tempPath) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device entropy;
   std::minstd_rand pick(entropy());
@@ -28,7 +28,7 @@ FileId CreateUniqueFile(const std::string& folder, std::string& tempPath) {
     for (int i = 0; i < 8; ++i) name += kLetters[pick() % (sizeof kLetters - 1)];
     tempPath = folder + name + ".tmp";
     FileId file = kNoFile;
-    const transfer_file::Created created = transfer_file::CreateNew(tempPath, file);
+    const transfer_file::Created created = transfer_file::CreateNew(tempPath, access, file);
     if (created == transfer_file::Created::Ok) return file;
     if (created == transfer_file::Created::Failed) break;
   }
@@ -37,12 +37,12 @@ FileId CreateUniqueFile(const std::string& folder, std::string& tempPath) {
 
 }  // namespace
 
-bool SaveLineList(const std::string& path, const LineList& lines) {
+bool SaveLineList(const std::string& path, const LineList& lines, FileAccess access) {
   std::string target = path;
   if (target.empty() || !transfer_file::ResolveTarget(target)) return false;
   const std::string folder = transfer_file::FolderOf(target);
   std::string tempPath;
-  const FileId file = CreateUniqueFile(folder, tempPath);
+  const FileId file = CreateUniqueFile(folder, access, tempPath);
   if (file == kNoFile) return false;
 
   // The list holds the file's bytes already: written as they are, in one pass.
@@ -53,7 +53,7 @@ bool SaveLineList(const std::string& path, const LineList& lines) {
       break;
     }
   }
-  ok = ok && transfer_file::FlushToDisk(file, target);
+  ok = ok && transfer_file::FlushToDisk(file, access, target);
   if (!transfer_file::CloseFile(file)) ok = false;
   if (ok) ok = transfer_file::ReplaceTarget(tempPath, target);
   if (!ok) {

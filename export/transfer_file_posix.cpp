@@ -45,9 +45,12 @@ bool ResolveTarget(std::string& path) {
   }
 }
 
-// The mode that a newly created file of the program gets: 0644 less the umask.
-Created CreateNew(const std::string& path, FileId& file) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+// The mode that a newly created file of the program gets: 0644 less the
+// umask, or 0600 for the user alone (set at creation: never readable by
+// others, not even for a moment).
+Created CreateNew(const std::string& path, FileAccess access, FileId& file) {
+  const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd >= 0) {
     file = fd;
     return Created::Ok;
@@ -68,10 +71,11 @@ bool WriteAll(FileId file, const char* data, std::size_t size) {
   return true;
 }
 
-// The replaced file keeps its permissions.
-bool FlushToDisk(FileId file, const std::string& target) {
+// A replaced shared file keeps its permissions; a private one stays private.
+bool FlushToDisk(FileId file, FileAccess access, const std::string& target) {
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && ::fchmod(AsFd(file), old.st_mode & 07777) != 0) {
+  if (access == FileAccess::Shared && ::stat(target.c_str(), &old) == 0 &&
+      ::fchmod(AsFd(file), old.st_mode & 07777) != 0) {
     return false;
   }
   return ::fsync(AsFd(file)) == 0;

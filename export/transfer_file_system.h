@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "export/transfer_file.h"
+
 namespace q470::transfer_file {
 
 // An open file: a descriptor or a HANDLE. -1 means none on both.
@@ -21,11 +23,11 @@ bool ResolveTarget(std::string& path);
 // The folder part with its separator, empty for a bare name.
 std::string FolderOf(const std::string& path);
 // Creates `path` only if nothing of that name exists, for writing.
-Created CreateNew(const std::string& path, FileId& file);
+Created CreateNew(const std::string& path, FileAccess access, FileId& file);
 bool WriteAll(FileId file, const char* data, std::size_t size);
-// Everything written on disk; where the system has permissions, those of
-// the file it replaces.
-bool FlushToDisk(FileId file, const std::string& target);
+// Everything written on disk; where the system has permissions, a shared
+// file gets those of the file it replaces.
+bool FlushToDisk(FileId file, FileAccess access, const std::string& target);
 bool CloseFile(FileId file);
 // Replaces `target` with `temp` in one step.
 bool ReplaceTarget(const std::string& temp, const std::string& target);

@@ -37,7 +37,9 @@ std::string FolderOf(const std::string& path) {
   return std::string();
 }
 
-Created CreateNew(const std::string& path, FileId& file) {
+// A private file takes its access list from its folder, which the caller
+// has made the user's alone.
+Created CreateNew(const std::string& path, FileAccess, FileId& file) {
   const HANDLE h = CreateFileW(WideText(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
@@ -62,7 +64,9 @@ bool WriteAll(FileId file, const char* data, std::size_t size) {
   return true;
 }
 
-bool FlushToDisk(FileId file, const std::string&) { return FlushFileBuffers(AsHandle(file)) != 0; }
+bool FlushToDisk(FileId file, FileAccess, const std::string&) {
+  return FlushFileBuffers(AsHandle(file)) != 0;
+}
 
 bool CloseFile(FileId file) { return CloseHandle(AsHandle(file)) != 0; }
 

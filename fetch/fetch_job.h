@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "export/device_image.h"
 #include "export/fetch_state.h"
 #include "export/file_type.h"
 
@@ -17,9 +18,14 @@ class Host;
 // written.
 using ZividLocation = std::function<std::string()>;
 
+// Given the image of a fetch that read the device to the end, before the
+// file is saved; tells the user itself when it cannot keep it.
+using ImageKeeper = std::function<void(DeviceImage& image)>;
+
 // Fetches into `state` and saves the list of `type` as `fileName` (nothing
 // is saved under a blank name). Tells the user through `host`.
 void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType type,
-                       const std::string& fileName, const ZividLocation& zividPath);
+                       const std::string& fileName, const ZividLocation& zividPath,
+                       const ImageKeeper& keepImage = nullptr);
 
 }  // namespace q470

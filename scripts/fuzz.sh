@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TARGETS=(fuzz_conversions fuzz_record_writer fuzz_customer_file fuzz_next_field)
+TARGETS=(fuzz_conversions fuzz_record_writer fuzz_customer_file fuzz_next_field fuzz_image_reader)
 LIMIT=(-max_total_time=20)
 chosen=()
 while [ $# -gt 0 ]; do

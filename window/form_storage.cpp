@@ -26,6 +26,7 @@ const QString kTop = QStringLiteral("Formmain_Top");
 const QString kShowState = QStringLiteral("Formmain_ShowState");
 const QString kMinimized = QStringLiteral("Minimized");
 const QString kNormal = QStringLiteral("Normal");
+const QString kArchive = QStringLiteral("Archive");
 
 }  // namespace
 
@@ -41,6 +42,7 @@ FormSettings TFormStorage::Restore() const {
   const int top = settings.value(kTop).toInt(&topOk);
   if (leftOk && topOk) result.Position = QPoint(left, top);
   result.Minimized = settings.value(kShowState).toString() == kMinimized;
+  result.Archive = settings.value(kArchive, true).toBool();
   return result;
 }
 

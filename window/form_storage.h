@@ -1,6 +1,6 @@
-// The per-user settings of the window: the two transfer file names and the
-// window's placement, under "Software\Quillon470", group "Main" (the
-// registry on Windows, $XDG_CONFIG_HOME/Quillon470.conf elsewhere).
+// The per-user settings of the window: the two transfer file names, the
+// window's placement and whether fetches are archived, under "Software\Quillon470", group "Main"
+// (the registry on Windows, $XDG_CONFIG_HOME/Quillon470.conf elsewhere).
 #pragma once
 
 #include <optional>
@@ -15,6 +15,9 @@ struct FormSettings {
   QString EditFileZumFileName;
   std::optional<QPoint> Position;  // the frame's top-left corner
   bool Minimized = false;
+  // "Archive=false" switches the archive of fetches off. The window has no
+  // control for it and never writes it.
+  bool Archive = true;
 };
 
 class TFormStorage {

@@ -191,6 +191,7 @@ void TFormmain::RestoreSettings() {
   const FormSettings stored = FormStorage1.Restore();
   EditFileVon->SetFileName(stored.EditFileVonFileName);
   EditFileZum->SetFileName(stored.EditFileZumFileName);
+  app_.ArchiveEnabled = stored.Archive;
   // A window closed while minimised comes back normal, not hidden away.
   const QPoint designed(form::Formmain().left, form::Formmain().top);
   move(stored.Position && IsOnScreen(*stored.Position) ? *stored.Position : designed);

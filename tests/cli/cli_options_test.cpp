@@ -21,10 +21,26 @@ TEST(CliOptions, DoubleDashMakesTheRestParameters) {
 }
 
 TEST(CliOptions, RefusesUnknownOptionsAndMissingValues) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--verbose", "/E"}, {"/E", "--port"}, {"--trace"}, {"--port="}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--verbose", "/E"},
+                                                                {"/E", "--port"},
+                                                                {"--trace"},
+                                                                {"--port="},
+                                                                {"--from-archive"},
+                                                                {"--from-archive="}}) {
     EXPECT_FALSE(ParseCliOptions(args).Error.empty()) << args.front();
   }
+}
+
+TEST(CliOptions, ArchiveOptionsStandAnywhere) {
+  const CliOptions o = ParseCliOptions(
+      {"/E2", "--from-archive", "latest", "out.dat", "--no-archive", "--archive-list"});
+  EXPECT_TRUE(o.Error.empty());
+  EXPECT_EQ(o.FromArchive, "latest");
+  EXPECT_TRUE(o.NoArchive);
+  EXPECT_TRUE(o.ArchiveList);
+  EXPECT_EQ(o.Parameters, (std::vector<std::string>{"/E2", "out.dat"}));
+  EXPECT_EQ(ParseCliOptions({"--from-archive=a b.kt470.txt"}).FromArchive, "a b.kt470.txt");
+  EXPECT_FALSE(ParseCliOptions({"/E"}).NoArchive);
 }
 
 TEST(CliOptions, HelpAndVersion) {

@@ -166,6 +166,34 @@ TEST_F(Sim, FaultsHitTheNthOccurrenceOfACommand) {
   }
 }
 
+// The lines an archived image adds to the format; a value with an LF comes
+// back from the saved memory in hexadecimal again.
+TEST_F(Sim, PlaysAnArchivedImage) {
+  std::ofstream(memoryFile_, std::ios::binary)
+      << "fetched 2024-05-17 14:03:22\r\nprogram 1.2,018\r\nR004 KT470\r\nR402 3;x\r\n"
+         "fuel 10;Erdgas E\r\nR401 \\\r\nfuel.hex 32323B0A4C\r\nR301 000020000000998\r\n"
+         "record 0612412241800\r\nrecord.hex 31320A3334\r\nblock -2 0001\r\n"
+         "block.hex 7 300A31\r\ncrc32 00000000\r\n";
+  Start();
+  const struct {
+    const char* command;
+    std::string reply;
+  } cases[] = {
+      {"R004", "KT470"},       {"R402", "3;x"},         {"R40101", "01;10;Erdgas E"},
+      {"R40102", "\\"},        {"R40103", "03;22;\nL"}, {"R301", "000020000000998"},
+      {"R302    1", "12\n34"}, {"R305   -2", "0001"},   {"R305    7", "0\n1"},
+      {"R305   -7", "\\"},     {"R305    2", "\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Ask(c.command), c.reply) << c.command;
+  sim_->Stop();
+  const std::string saved = sim_->SavedMemory();
+  for (const char* line : {"\nrecord.hex 31320A3334\n", "\nR401 \\\n", "\nfuel.hex 32323B0A4C\n",
+                           "\nblock -2 0001\n", "\nblock.hex 7 300A31\n"}) {
+    EXPECT_NE(saved.find(line), std::string::npos) << line << saved;
+  }
+  EXPECT_EQ(saved.find("fetched"), std::string::npos);
+}
+
 TEST_F(Sim, RefusesToStartOnAMemoryFileItDoesNotUnderstand) {
   std::ofstream(memoryFile_, std::ios::binary) << "R004 ok\nfuels 10;Erdgas\n";
   EXPECT_THROW(test::SimProcess sim(memoryFile_.string()), std::runtime_error);

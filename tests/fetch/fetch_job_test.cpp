@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -300,10 +301,11 @@ TEST_F(FetchJob, ZividGoesToTheUserDataFolderWhenTheProgramFolderIsNotWritable) 
   // A folder that cannot be written (here: one that is gone, which even
   // root cannot write) sends ZIVID.txt to the per-user data folder.
   StartDevice(kSmallDevice);
+  const std::string dataHome = std::getenv("XDG_DATA_HOME");  // the test program's own
   ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
   app_->ProgramFolder = (dir_ / "installed" / "bin").string() + "/";
   Fetch();
-  ::unsetenv("XDG_DATA_HOME");
+  ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
   EXPECT_EQ(ReadFile(dir_ / "data" / "Quillon470" / "ZIVID.txt"), "ZIV4711\r\n");
   EXPECT_EQ(host_.LastStatus(), "Fertig");
   EXPECT_TRUE(host_.boxes.empty());

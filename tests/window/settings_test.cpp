@@ -51,6 +51,32 @@ class SettingsTest : public QObject {
     QCOMPARE(second.pos(), QPoint(120, 90));
   }
 
+  // Only "Archive=false" switches the archive off; the window never writes
+  // the setting, so closing it keeps what the user put there.
+  void archiveSettingSwitchesTheArchive() {
+    const struct {
+      const char* stored;  // nullptr: no such line
+      bool archived;
+    } cases[] = {{nullptr, true}, {"false", false}, {"true", true}};
+    for (const auto& c : cases) {
+      QFile::remove(q470::TFormStorage::Location());
+      if (c.stored != nullptr) {
+        QSettings(q470::TFormStorage::Location(), QSettings::IniFormat)
+            .setValue("Main/Archive", QString::fromLatin1(c.stored));
+      }
+      {
+        TFormmain form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.App().ArchiveEnabled, c.archived);
+        QVERIFY(form.close());
+      }
+      const QVariant kept =
+          QSettings(q470::TFormStorage::Location(), QSettings::IniFormat).value("Main/Archive");
+      QCOMPARE(kept.isValid(), c.stored != nullptr);
+    }
+  }
+
   void firstStartUsesTheDesignedPlace() {
     TFormmain form({});
     form.show();

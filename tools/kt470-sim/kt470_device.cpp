@@ -65,7 +65,8 @@ std::string Kt470Device::FuelCount() const { return std::to_string(memory_.fuels
 std::string Kt470Device::Fuel(const std::string& argument) const {
   const long k = FixedDigits(argument, 2);
   if (k < 1 || k > static_cast<long>(memory_.fuels.size())) return kRefused;
-  return argument + ";" + memory_.fuels[static_cast<std::size_t>(k - 1)];
+  const StoredFuel& fuel = memory_.fuels[static_cast<std::size_t>(k - 1)];
+  return fuel.wholeReply ? fuel.text : argument + ";" + fuel.text;
 }
 
 std::string Kt470Device::Counts() const {
@@ -86,8 +87,13 @@ std::string Kt470Device::Record(const std::string& argument) const {
   return memory_.records[static_cast<std::size_t>(i)];
 }
 
+// The index may be negative ("   -2"): a record names its first block.
 std::string Kt470Device::Block(const std::string& argument) const {
-  const auto it = memory_.blocks.find(BlankPaddedIndex(argument));
+  const std::size_t minus = argument.find_first_not_of(' ');
+  const bool negative = minus != std::string::npos && argument[minus] == '-';
+  const long magnitude = BlankPaddedIndex(negative ? argument.substr(minus + 1) : argument);
+  if (magnitude < 0) return kRefused;
+  const auto it = memory_.blocks.find(negative ? -magnitude : magnitude);
   return it == memory_.blocks.end() ? kRefused : it->second;
 }
 

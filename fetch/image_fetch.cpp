@@ -1,0 +1,24 @@
+#include "fetch/image_fetch.h"
+
+#include <memory>
+
+#include "base/host.h"
+#include "fetch/stored_data.h"
+
+namespace q470 {
+
+void FetchFromImage(const DeviceImage& image, Host& host, FileType type,
+                    const std::string& fileName) {
+  const auto state = std::make_unique<FetchState>();  // 1001 customers: not on the stack
+  host.SetStatus("Starten");
+  state->DeviceIdent = image.Identification;
+  const Requester answers = [&image](const std::string& command) {
+    return AnswerFromImage(image, command);
+  };
+  const ReadEnd end =
+      ReadStoredData(answers, host, *state, type, [&image] { return image.Fetched; });
+  host.SetStatus(end == ReadEnd::Complete ? "Fertig" : "Fehler");
+  if (ReportReadEnd(host, end)) SaveChosenList(host, *state, type, fileName);
+}
+
+}  // namespace q470

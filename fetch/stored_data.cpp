@@ -1,0 +1,145 @@
+#include "fetch/stored_data.h"
+
+#include "base/host.h"
+#include "base/scan.h"
+#include "device/link.h"
+#include "export/transfer_file.h"
+
+namespace q470 {
+
+namespace {
+
+class StoredData {
+ public:
+  StoredData(const Requester& request, Host& host, FetchState& state, FileType type)
+      : request_(request), host_(host), f_(state), type_(type) {}
+
+  ReadEnd Read(const FetchClock& now) {
+    if (!ReadFuels()) return ReadEnd::LinkFailed;
+    if (!ReadCounts()) return ReadEnd::CountsRefused;
+    if (!ReadCustomers()) return ReadEnd::LinkFailed;
+    return ReadMeasurements(now) ? ReadEnd::Complete : ReadEnd::LinkFailed;
+  }
+
+ private:
+  bool ReadFuels() {
+    const Answer count = request_(command::kFuelCount);
+    if (!count.Complete) return false;
+    int position = 1;
+    std::int32_t n = TextToInt(NextField(count.Text, position));
+    if (n > kFuelTableSize) n = kFuelTableSize;
+    if (n < 0) n = 0;  // a negative count would make no sense of the table
+    f_.FuelCount = n;
+    for (std::int32_t i = 1; i <= n; ++i) {
+      host_.SetProgress("Brennstoffe " + RightAligned(i, 0), i, n);
+      const Answer entry = request_(command::Fuel(i));
+      if (!entry.Complete) return false;
+      int pos = 1;
+      NextField(entry.Text, pos);
+      FuelEntry& fuel = f_.FuelTable[i];
+      fuel.Code = TextToInt(NextField(entry.Text, pos));
+      fuel.Name = NextField(entry.Text, pos).substr(0, 60);
+    }
+    return true;
+  }
+
+  // Unlock, then the counts. The unlock's reply is not tested (a failure
+  // shows at the next test of the error flag); refused counts would read
+  // as none, and an empty file saved over the last one loses it: false.
+  bool ReadCounts() {
+    (void)request_(command::kAccessCode);
+    const Answer counts = request_(command::kCounts);
+    if (counts.IsRefusal()) return false;
+    f_.MeasurementCount = TextToInt(Positions(counts.Text, 1, 5));
+    f_.CustomerCount = TextToInt(Positions(counts.Text, 6, 5));
+    host_.SetStatus("Lesen");
+    return true;
+  }
+
+  // Reading stops at the table's end: the device may report more customers
+  // than the table holds, and no entry outside it is ever touched.
+  bool ReadCustomers() {
+    const std::int32_t count =
+        f_.CustomerCount < kCustomerTableSize ? f_.CustomerCount : kCustomerTableSize;
+    for (std::int32_t i = 0; i < count; ++i) {
+      host_.SetProgress("Kundennr " + RightAligned(i, 0), i, count);
+      const Answer entry = request_(command::Customer(i));
+      if (!entry.Complete) return false;
+      if (entry.IsRefusal()) break;
+      CustomerEntry& customer = f_.CustomerTable[static_cast<std::size_t>(i)];
+      customer.Number = TrimBlanks(Positions(entry.Text, 1, 16));
+      customer.SourceNo = TextToInt(Positions(entry.Text, 17, 2));
+      f_.CustomersRead = i + 1;
+    }
+    return true;
+  }
+
+  // False when a request got no answer, the writer's included.
+  bool ReadMeasurements(const FetchClock& now) {
+    WriterState w;
+    AppendZivHeader(f_.ListZiv, now().Day);
+    bool answered = true;
+    const Requester request = [this, &answered](const std::string& command) {
+      const Answer answer = request_(command);
+      if (!answer.Complete) answered = false;
+      return answer;
+    };
+    for (std::int32_t i = 0; i < f_.MeasurementCount && answered; ++i) {
+      host_.SetProgress("Messdaten " + RightAligned(i, 0), i, f_.MeasurementCount);
+      const Answer record = request(command::Record(i));
+      // Nothing of this fetch will be saved after a time-out, and every
+      // further request would send nothing: stop reading.
+      if (!record.Complete) break;
+      // No record at this index: the records have all been read.
+      if (record.IsRefusal()) break;
+      w.CurrentRecord = record.Text;
+      WriteMeasurementRecord(f_, w, request);
+      // Only the list that will be saved is kept: a large memory would
+      // otherwise be held three times over.
+      if (type_ == FileType::Kompatibel && !w.KompatibelLine.empty()) {
+        f_.ListKompatibel.push_back(w.KompatibelLine);
+      }
+      if (type_ == FileType::Csv && !w.CsvLine.empty()) f_.ListCsv.push_back(w.CsvLine);
+      if (type_ != FileType::Ziv) f_.ListZiv.clear();
+    }
+    return answered;
+  }
+
+  const Requester& request_;
+  Host& host_;
+  FetchState& f_;
+  const FileType type_;
+};
+
+const LineList& ChosenList(const FetchState& f, FileType type) {
+  switch (type) {
+    case FileType::Kompatibel: return f.ListKompatibel;
+    case FileType::Ziv: return f.ListZiv;
+    case FileType::Csv: return f.ListCsv;
+  }
+  return f.ListCsv;
+}
+
+}  // namespace
+
+ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, FileType type,
+                       const FetchClock& now) {
+  return StoredData(request, host, state, type).Read(now);
+}
+
+bool ReportReadEnd(Host& host, ReadEnd end) {
+  if (end == ReadEnd::CountsRefused) {
+    host.ShowError("KT470 verweigert das Lesen der Messdaten", ExitStatus::DeviceRefused);
+  }
+  return end == ReadEnd::Complete;
+}
+
+void SaveChosenList(Host& host, const FetchState& state, FileType type,
+                    const std::string& fileName) {
+  if (!HasText(fileName)) return;
+  if (!SaveLineList(fileName, ChosenList(state, type))) {
+    host.ShowError("Schreibfehler " + fileName, ExitStatus::FileError);
+  }
+}
+
+}  // namespace q470

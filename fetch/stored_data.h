@@ -1,0 +1,38 @@
+// The part of a fetch after the device has named itself: the fuels, the
+// unlock and the counts, the customers, the ZIV header and every
+// measurement record through the record writer. It asks through a
+// Requester, so the same steps read the device or an image of it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "export/device_image.h"
+#include "export/fetch_state.h"
+#include "export/file_type.h"
+#include "export/record_writer.h"
+
+namespace q470 {
+
+class Host;
+
+// Why the reading part of a fetch ended.
+enum class ReadEnd { Complete, LinkFailed, ZividNotWritten, CountsRefused };
+
+// The local time, asked once, when the ZIV header is made.
+using FetchClock = std::function<FetchTime()>;
+
+// Reads into `state`, whose lists are empty. Keeps only the list of `type`.
+ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, FileType type,
+                       const FetchClock& now);
+
+// The closing words of a reading that ended as `end` ("KT470 verweigert ..."
+// for refused counts); true when the file may be saved.
+bool ReportReadEnd(Host& host, ReadEnd end);
+
+// Saves the list of `type` as `fileName` (nothing under a blank name);
+// "Schreibfehler" when that fails.
+void SaveChosenList(Host& host, const FetchState& state, FileType type,
+                    const std::string& fileName);
+
+}  // namespace q470

@@ -1,0 +1,104 @@
+// The archive's names and the CLI's list of it: names that sort by time and
+// carry no byte of the device that a file name must not hold, images told
+// apart from other files, and device text that cannot steer a terminal.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/archive.h"
+#include "cli/archive_list.h"
+#include "export/device_image_file.h"
+#include "support/temp_folder.h"
+
+namespace q470 {
+namespace {
+
+DeviceImage ImageOf(const std::string& zivIdent, int second = 22) {
+  DeviceImage image;
+  image.Fetched = FetchTime{Date{2024, 5, 7}, 4, 3, second};
+  image.ZivIdent = zivIdent;
+  image.Identification = "KT470";
+  return image;
+}
+
+TEST(ArchiveNames, TimeFirstThenTheZivIdentAsLettersAndDigits) {
+  const struct {
+    std::string zivIdent;
+    std::string name;
+  } cases[] = {
+      {"ZIV4711", "20240507-040322-ZIV4711.kt470.txt"},
+      {"ZIV-KT470 0012345  ", "20240507-040322-ZIV_KT470_0012345.kt470.txt"},
+      {"../../etc/passwd", "20240507-040322-etc_passwd.kt470.txt"},
+      {"C:\\daten\\x\r\n\xF6", "20240507-040322-C_daten_x.kt470.txt"},
+      {"", "20240507-040322-Nicht_vorhanden.kt470.txt"},
+      {"\\", "20240507-040322-Nicht_vorhanden.kt470.txt"},
+      {std::string(40, 'A'), "20240507-040322-" + std::string(32, 'A') + ".kt470.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ImageFileName(ImageOf(c.zivIdent)), c.name);
+}
+
+TEST(ArchiveNames, ASecondImageInTheSameSecondGetsANameOfItsOwnThatSortsAfter) {
+  const test::TempFolder folder("archive");
+  std::vector<std::string> written;
+  for (int i = 0; i < 3; ++i) {
+    std::string path;
+    ASSERT_TRUE(ArchiveImage(folder.Folder(), ImageOf("ZIV"), path));
+    written.push_back(path);
+  }
+  const std::string stem = folder.Folder() + "20240507-040322-ZIV";
+  EXPECT_EQ(written, (std::vector<std::string>{stem + ".kt470.txt", stem + "~02.kt470.txt",
+                                               stem + "~03.kt470.txt"}));
+  EXPECT_EQ(ArchivedImages(folder.Folder()),
+            (std::vector<std::string>{written[2], written[1], written[0]}));
+}
+
+TEST(ArchiveNames, OnlyImagesAreListedAndDeleted) {
+  const test::TempFolder folder("archive");
+  for (const char* other : {"notes.txt", "20240507-040322.kt470.txt", "2024050-7040322-Z.kt470.txt",
+                            "20240507-040322-ZIV.kt470.txt.tmp", ".q470-abcdefgh.tmp"})
+    folder.Write(other, "x");
+  std::string path;
+  ASSERT_TRUE(ArchiveImage(folder.Folder(), ImageOf("ZIV", 1), path));
+  ASSERT_TRUE(ArchiveImage(folder.Folder(), ImageOf("ZIV", 2), path, 1));
+  EXPECT_EQ(ArchivedImages(folder.Folder()), (std::vector<std::string>{path}));
+  EXPECT_EQ(folder.Names().size(), 6u);  // the five others and the newest image
+}
+
+TEST(ArchiveList, DeviceTextIsShownAsUtf8WithoutControlBytes) {
+  const struct {
+    std::string device;
+    std::string shown;
+  } cases[] = {
+      {"KT470 V2.10", "KT470 V2.10"},
+      {"Heiz\xF6l \x80", "Heiz\xC3\xB6l \xE2\x82\xAC"},
+      {"a\tb\x1B[2Jc\r\n", "a?b?[2Jc??"},
+      {std::string("x\0y", 3), "x?y"},
+      {"\x81\x7F", "??"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TerminalText(c.device), c.shown) << c.device;
+}
+
+TEST(ArchiveList, ADamagedImageIsNamedOnStandardError) {
+  const test::TempFolder folder("archive");
+  std::string good;
+  ASSERT_TRUE(ArchiveImage(folder.Folder(), ImageOf("ZIV", 1), good));
+  const std::string damaged = folder.Write("20240507-040323-ZIV.kt470.txt", "record x\r\n");
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  ASSERT_TRUE(out != nullptr && err != nullptr);
+  EXPECT_FALSE(PrintArchiveList(out, err, ListArchive(folder.Folder())));
+  auto text = [](std::FILE* f) {
+    std::rewind(f);
+    std::string s;
+    for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
+    std::fclose(f);
+    return s;
+  };
+  EXPECT_EQ(text(out), "2024-05-07 04:03:01\tKT470\t0\t0\t" + good + "\n");
+  EXPECT_EQ(text(err), "Fehler: Lesefehler " + damaged + "\n");
+}
+
+}  // namespace
+}  // namespace q470

@@ -1,0 +1,291 @@
+// The archive as a user meets it: the real programs, each test with a data
+// folder of its own. Every fetch keeps an image of the device; the three
+// file types made again from it are the files the fetches saved, on the
+// day of the fetch; kt470-sim plays it as the device; a damaged image is
+// never used; the newest 200 stay, and a failed fetch deletes none.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/device_image_file.h"
+#include "support/files.h"
+#include "support/param_name.h"
+#include "support/run_program.h"
+#include "support/sim_process.h"
+#include "support/temp_folder.h"
+
+namespace q470 {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::ReadFile;
+using test::WriteFile;
+
+const fs::path kZivSession = test::kSessions / "ziv_E3";
+const std::vector<std::string> kFetchSwitches = {"/E", "/E2", "/E3"};
+
+class Archive : public ::testing::Test {
+ protected:
+  void SetUp() override { test::InstallProgram("quillon470-cli", dir_ / "program"); }
+
+  // The CLI with the test's data folder and no port to find by itself.
+  test::ProgramResult Cli(const std::vector<std::string>& args) const {
+    return test::RunProgram(
+        (dir_ / "program" / "quillon470-cli").string(), args,
+        {"XDG_DATA_HOME=" + (dir_ / "data").string(), "KT470_PORT=" + (dir_ / "no-port").string()});
+  }
+
+  test::ProgramResult Fetch(const test::SimProcess& sim, const std::string& type,
+                            const std::string& file, std::vector<std::string> more = {}) const {
+    std::vector<std::string> args = {"--port", sim.DevicePath()};
+    args.insert(args.end(), more.begin(), more.end());
+    args.push_back(type);
+    args.push_back(file);
+    return Cli(args);
+  }
+
+  fs::path ArchiveFolder() const { return dir_ / "data" / "Quillon470" / "archive"; }
+
+  // The archive's images, oldest first.
+  std::vector<std::string> Images() const {
+    std::vector<std::string> names;
+    if (!fs::exists(ArchiveFolder())) return names;
+    for (const auto& entry : fs::directory_iterator(ArchiveFolder()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string Out(const std::string& name) const { return (dir_ / name).string(); }
+
+  const test::TempFolder folder_{"archive"};
+  const fs::path dir_ = folder_.Root();
+};
+
+// Every device session, every file type: fetched directly, then made again
+// from the image of one of the fetches, without the device.
+class RemadeFiles : public Archive, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RemadeFiles, AreTheFilesTheFetchesSaved) {
+  const fs::path session = test::kSessions / GetParam();
+  std::vector<std::string> simOptions;
+  for (const std::string& line : test::ReadLines(session / "params.txt")) {
+    if (line.rfind("sim ", 0) != 0) continue;
+    std::istringstream words(line.substr(4));
+    for (std::string word; words >> word;) simOptions.push_back(word);
+  }
+  for (const std::string& type : kFetchSwitches) {
+    test::SimProcess sim((session / "memory.txt").string(), simOptions);
+    const auto r = Fetch(sim, type, Out("direct" + type.substr(1)));
+    ASSERT_EQ(r.exitStatus, 0) << type << r.err;
+  }
+  ASSERT_EQ(Images().size(), 3u);
+  fs::remove(dir_ / "program" / "ZIVID.txt");
+
+  const std::string oldest = (ArchiveFolder() / Images().front()).string();
+  for (const std::string& image : {std::string("latest"), oldest}) {
+    for (const std::string& type : kFetchSwitches) {
+      const std::string remade = Out("remade" + type.substr(1));
+      const auto r = Cli({"--from-archive", image, type, remade});
+      EXPECT_EQ(r.exitStatus, 0) << image << " " << type << r.err;
+      EXPECT_EQ(r.out, "Fertig\n");
+      EXPECT_EQ(ReadFile(remade), ReadFile(Out("direct" + type.substr(1)))) << image << type;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "program" / "ZIVID.txt")) << "a file made again writes no ZIVID";
+  EXPECT_EQ(Images().size(), 3u) << "a file made again keeps no image";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, RemadeFiles,
+                         ::testing::Values("ziv_E3", "csv_refused_block", "kompatibel_E"),
+                         [](const auto& info) { return test::ParamName(info.param); });
+
+TEST_F(Archive, AnImageFromAnotherDayGivesThatDaysHeader) {
+  {
+    test::SimProcess sim((kZivSession / "memory.txt").string());
+    ASSERT_EQ(Fetch(sim, "/E3", Out("today.dat")).exitStatus, 0);
+  }
+  DeviceImage image;
+  ASSERT_EQ(ReadImageFile((ArchiveFolder() / Images().front()).string(), image), ImageRead::Ok);
+  image.Fetched = FetchTime{Date{2001, 2, 3}, 23, 59, 58};
+  const std::string earlier = Out("earlier.kt470.txt");
+  ASSERT_TRUE(SaveImageFile(earlier, image));
+
+  const auto r = Cli({"--from-archive", earlier, "/E3", Out("remade.dat")});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  std::string expected = ReadFile(kZivSession / "expected" / "mess.dat");
+  expected.replace(expected.find("@HEUTE@"), 7, "2001-02-03");
+  EXPECT_EQ(ReadFile(Out("remade.dat")), expected);
+}
+
+TEST_F(Archive, ImagesAreReadableByTheUserAlone) {
+  {
+    test::SimProcess sim((kZivSession / "memory.txt").string());
+    ASSERT_EQ(Fetch(sim, "/E3", Out("mess.dat")).exitStatus, 0);
+  }
+  ASSERT_EQ(Images().size(), 1u);
+  struct stat folder {};
+  struct stat image {};
+  ASSERT_EQ(::stat(ArchiveFolder().c_str(), &folder), 0);
+  ASSERT_EQ(::stat((ArchiveFolder() / Images().front()).c_str(), &image), 0);
+  EXPECT_EQ(folder.st_mode & 07777, 0700u);
+  EXPECT_EQ(image.st_mode & 07777, 0600u);
+  // The name sorts by time and says which device.
+  EXPECT_EQ(Images().front().substr(15), "-ZIV_KT470_0012345.kt470.txt");
+}
+
+TEST_F(Archive, NoArchiveKeepsNoImage) {
+  test::SimProcess sim((kZivSession / "memory.txt").string());
+  const auto r = Fetch(sim, "/E3", Out("mess.dat"), {"--no-archive"});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_TRUE(Images().empty());
+}
+
+TEST_F(Archive, AFetchWhoseSaveFailsKeepsItsImage) {
+  test::SimProcess sim((kZivSession / "memory.txt").string());
+  const std::string unwritable = Out("fehlt/mess.dat");
+  const auto r = Fetch(sim, "/E3", unwritable);
+  EXPECT_EQ(r.exitStatus, 3);
+  EXPECT_EQ(r.err, "Fehler: Schreibfehler " + unwritable + "\n");
+  EXPECT_EQ(Images().size(), 1u);
+}
+
+// A damaged image is refused as a whole: exit 3, "Lesefehler" and its name,
+// and the target stays as it was.
+TEST_F(Archive, ADamagedImageWritesNothing) {
+  {
+    test::SimProcess sim((kZivSession / "memory.txt").string());
+    ASSERT_EQ(Fetch(sim, "/E3", Out("mess.dat")).exitStatus, 0);
+  }
+  const std::string good = ReadFile(ArchiveFolder() / Images().front());
+  std::string changed = good;
+  changed[good.find("record ") + 20] ^= 0x01;
+  const struct {
+    std::string what;
+    std::string bytes;  // none: the file is missing
+    bool present;
+  } cases[] = {
+      {"cut in half", good.substr(0, good.size() / 2), true},
+      {"cut before its checksum", good.substr(0, good.rfind("crc32")), true},
+      {"one byte changed", changed, true},
+      {"more after its end", good + "record 0612412241800\r\n", true},
+      {"empty", "", true},
+      {"missing", "", false},
+  };
+  for (const auto& c : cases) {
+    const std::string image = Out("image.kt470.txt");
+    fs::remove(image);
+    if (c.present) WriteFile(image, c.bytes);
+    for (const std::string& target : {Out("new.dat"), Out("old.dat")}) {
+      WriteFile(Out("old.dat"), "voriger Stand\r\n");
+      fs::remove(Out("new.dat"));
+      const auto r = Cli({"--from-archive", image, "/E3", target});
+      EXPECT_EQ(r.exitStatus, 3) << c.what;
+      EXPECT_EQ(r.err, "Fehler: Lesefehler " + image + "\n") << c.what;
+      EXPECT_EQ(r.out, "") << c.what;
+      EXPECT_FALSE(fs::exists(Out("new.dat"))) << c.what;
+      EXPECT_EQ(ReadFile(Out("old.dat")), "voriger Stand\r\n") << c.what;
+    }
+  }
+}
+
+TEST_F(Archive, LatestWithoutAnyImageIsALesefehler) {
+  const auto r = Cli({"--from-archive", "latest", "/E", Out("mess.dat")});
+  EXPECT_EQ(r.exitStatus, 3);
+  EXPECT_EQ(r.err.rfind("Fehler: Lesefehler ", 0), 0u) << r.err;
+  EXPECT_FALSE(fs::exists(Out("mess.dat")));
+}
+
+TEST_F(Archive, FromArchiveNeedsAFetchSwitchAndAFile) {
+  for (const std::vector<std::string>& parameters :
+       {std::vector<std::string>{"/E3"}, {"/S", "kunden.dat"}, {Out("mess.dat")}}) {
+    std::vector<std::string> args = {"--from-archive", "latest"};
+    args.insert(args.end(), parameters.begin(), parameters.end());
+    EXPECT_EQ(Cli(args).exitStatus, 64) << parameters.front();
+  }
+}
+
+// The simulator playing an image is the device that was fetched: the same
+// commands, the same answers, the same file.
+TEST_F(Archive, TheSimulatorPlayingAnImageGivesTheSameFetch) {
+  std::vector<std::string> deviceLog;
+  {
+    test::SimProcess sim((kZivSession / "memory.txt").string());
+    ASSERT_EQ(Fetch(sim, "/E3", Out("device.dat")).exitStatus, 0);
+    deviceLog = sim.Log();
+  }
+  const std::string image = (ArchiveFolder() / Images().front()).string();
+  test::SimProcess sim(image);
+  ASSERT_EQ(Fetch(sim, "/E3", Out("played.dat")).exitStatus, 0);
+  EXPECT_EQ(sim.Log(), deviceLog);
+  EXPECT_EQ(ReadFile(Out("played.dat")), ReadFile(Out("device.dat")));
+
+  // And the image of that fetch holds what the first one did.
+  ASSERT_EQ(Images().size(), 2u);
+  DeviceImage first, second;
+  ASSERT_EQ(ReadImageFile(image, first), ImageRead::Ok);
+  ASSERT_EQ(ReadImageFile((ArchiveFolder() / Images().back()).string(), second), ImageRead::Ok);
+  second.Fetched = first.Fetched;
+  EXPECT_EQ(ImageText(second), ImageText(first));
+}
+
+TEST_F(Archive, ListShowsEveryImageNewestFirst) {
+  const auto empty = Cli({"--archive-list"});
+  EXPECT_EQ(empty.exitStatus, 0);
+  EXPECT_EQ(empty.out, "");
+  {
+    test::SimProcess sim((kZivSession / "memory.txt").string());
+    ASSERT_EQ(Fetch(sim, "/E3", Out("1.dat")).exitStatus, 0);
+    ASSERT_EQ(Fetch(sim, "/E3", Out("2.dat")).exitStatus, 0);
+  }
+  const auto r = Cli({"--archive-list"});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  const std::vector<std::string> images = Images();
+  ASSERT_EQ(images.size(), 2u);
+  const std::string date = test::Today();
+  std::istringstream lines(r.out);
+  for (auto image = images.rbegin(); image != images.rend(); ++image) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.substr(0, 11), date + " ") << line;
+    EXPECT_EQ(line.substr(19),
+              "\tKT470 V2.10 SN 12345\t9\t2\t" + (ArchiveFolder() / *image).string());
+  }
+  std::string more;
+  EXPECT_FALSE(std::getline(lines, more)) << more;
+}
+
+// 201 images are there (names as the archive gives them); a fetch that
+// fails deletes none, the next good one leaves the newest 200.
+TEST_F(Archive, KeepsTheNewest200AndAFailedFetchDeletesNone) {
+  fs::create_directories(ArchiveFolder());
+  for (int i = 0; i < 201; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "20000101-%06d-ZIV.kt470.txt", i);
+    WriteFile(ArchiveFolder() / name, "old");
+  }
+  WriteFile(ArchiveFolder() / "notes.txt", "not an image");
+  {
+    test::SimProcess sim((kZivSession / "memory.txt").string(), {"--no-answer", "R302:3"});
+    EXPECT_EQ(Fetch(sim, "/E3", Out("mess.dat")).exitStatus, 1);
+  }
+  EXPECT_EQ(Images().size(), 202u);
+  {
+    test::SimProcess sim((kZivSession / "memory.txt").string());
+    EXPECT_EQ(Fetch(sim, "/E3", Out("mess.dat")).exitStatus, 0);
+  }
+  const std::vector<std::string> left = Images();
+  ASSERT_EQ(left.size(), 201u);  // 200 images and the notes
+  EXPECT_EQ(left.front(), "20000101-000002-ZIV.kt470.txt");
+  EXPECT_EQ(left[199].substr(0, 8),
+            test::Today().substr(0, 4) + test::Today().substr(5, 2) + test::Today().substr(8, 2));
+  EXPECT_EQ(left.back(), "notes.txt");
+}
+
+}  // namespace
+}  // namespace q470
