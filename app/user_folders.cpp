@@ -19,7 +19,7 @@ bool RunsInstalled(const std::string& programFolder, const std::string& installF
       std::filesystem::equivalent(FsPath(programFolder), FsPath(installFolder), missing)) {
     return true;
   }
-  return !FolderIsWritable(programFolder);
+  return InSystemProgramFolder(programFolder) || !FolderIsWritable(programFolder);
 }
 
 std::string FolderForOwnFiles(const std::string& programFolder) {

@@ -13,6 +13,9 @@ std::string ProgramFolderOfExecutable();
 // missing), with a trailing separator. Empty when the user has no home.
 std::string UserDataFolder();
 bool FolderIsWritable(const std::string& folder);
+// Whether `folder` lies in the system's folder for installed programs
+// ("C:\Program Files" and its x86 twin on Windows; there is none elsewhere).
+bool InSystemProgramFolder(const std::string& folder);
 
 // The folder the build installs its programs into (CMake's
 // CMAKE_INSTALL_FULL_BINDIR, /usr/bin for the Debian package).
@@ -20,7 +23,8 @@ extern const char kInstalledProgramFolder[];
 
 // True when the program runs from where an installation put it: the folder
 // the build installs programs into (`installFolder`, also when reached
-// through a link), or any folder the program may not write. Root may write
+// through a link), the system's folder for programs, or any folder the
+// program may not write. Root may write
 // /usr/bin, but an installed program writes nothing beside itself.
 bool RunsInstalled(const std::string& programFolder, const std::string& installFolder);
 

@@ -53,4 +53,7 @@ bool FolderIsWritable(const std::string& folder) {
   return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// Installed programs live where the build's install rules put them.
+bool InSystemProgramFolder(const std::string&) { return false; }
+
 }  // namespace q470

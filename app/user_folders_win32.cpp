@@ -37,6 +37,19 @@ std::string Environment(const wchar_t* name) {
   return Utf8Text(value);
 }
 
+// Whether `folder` is `parent` or lies in it; names compare without regard
+// to case, as Windows compares them.
+bool IsInFolder(const std::string& folder, std::string parent) {
+  if (parent.empty()) return false;
+  parent = WithTrailingBackslash(parent);
+  const std::wstring wideFolder = WideText(WithTrailingBackslash(folder));
+  const std::wstring wideParent = WideText(parent);
+  return wideFolder.size() >= wideParent.size() &&
+         CompareStringOrdinal(wideFolder.c_str(), static_cast<int>(wideParent.size()),
+                              wideParent.c_str(), static_cast<int>(wideParent.size()),
+                              TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 std::string ProgramFolderOfExecutable() {
@@ -59,6 +72,15 @@ std::string UserDataFolder() {
   const std::string folder = base + "Quillon470\\";
   CreateDirectoryW(WideText(folder).c_str(), nullptr);  // already there is fine
   return folder;
+}
+
+// An installer puts the programs below "Program Files", which an
+// administrator (or Wine, which keeps no access lists) may be able to write.
+bool InSystemProgramFolder(const std::string& folder) {
+  for (const wchar_t* name : {L"ProgramFiles", L"ProgramW6432", L"ProgramFiles(x86)"}) {
+    if (IsInFolder(folder, Environment(name))) return true;
+  }
+  return false;
 }
 
 // Permissions on Windows live in access lists that no attribute shows (a

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 STARTED=$(date +%s.%N)
 
-PACKAGES=(cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-apps netpbm)
+PACKAGES=(cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-apps netpbm wixl)
 scripts/install-packages.sh "${PACKAGES[@]}"
 INSTALLED=$(date +%s.%N)
 
@@ -166,6 +166,10 @@ source "$ROOT/tests/wine/wine_e2e.sh"
 echo "== The window under Wine: quillon470.exe driven by window_driver.exe"
 # shellcheck source=../tests/wine/wine_window.sh
 source "$ROOT/tests/wine/wine_window.sh"
+
+echo "== The installer under Wine: installed over an older version, used, removed"
+# shellcheck source=../tests/wine/wine_installer.sh
+source "$ROOT/tests/wine/wine_installer.sh"
 
 FINISHED=$(date +%s.%N)
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }

@@ -41,6 +41,14 @@ void WriteNumber(HKEY key, const wchar_t* name, int number) {
   RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
+// Only a plain "no" switches the archive off; anything else keeps it on.
+bool ReadArchive(HKEY key) {
+  const std::optional<int> number = ReadNumber(key, L"Archive");
+  if (number) return *number != 0;
+  const std::wstring text = ReadText(key, L"Archive");
+  return !(lstrcmpiW(text.c_str(), L"false") == 0 || text == L"0");
+}
+
 }  // namespace
 
 FormSettings TFormStorage::Restore() const {
@@ -53,6 +61,7 @@ FormSettings TFormStorage::Restore() const {
   const std::optional<int> top = ReadNumber(key, L"Formmain_Top");
   if (left && top) settings.Position = POINT{*left, *top};
   settings.Minimized = ReadText(key, L"Formmain_ShowState") == L"Minimized";
+  settings.Archive = ReadArchive(key);
   RegCloseKey(key);
   return settings;
 }

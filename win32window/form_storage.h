@@ -2,7 +2,9 @@
 // HKEY_CURRENT_USER\Software\Quillon470\Main: the two file names (REG_SZ
 // "EditFileVon_FileName", "EditFileZum_FileName"), the frame's position
 // (REG_DWORD "Formmain_Left", "Formmain_Top", signed) and whether it was
-// minimised (REG_SZ "Formmain_ShowState": "Normal" or "Minimized").
+// minimised (REG_SZ "Formmain_ShowState": "Normal" or "Minimized"). A value
+// "Archive" of "false" (REG_SZ, or REG_DWORD 0) switches the archive of
+// fetches off; the window has no control for it and never writes it.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +19,7 @@ struct FormSettings {
   std::wstring EditFileZumFileName;
   std::optional<POINT> Position;  // the frame's top left corner
   bool Minimized = false;
+  bool Archive = true;
 };
 
 class TFormStorage {

@@ -277,6 +277,7 @@ void TFormmain::SetItemIndex(int index) {
 
 void TFormmain::RestoreSettings() {
   const FormSettings stored = FormStorage1.Restore();
+  app_.ArchiveEnabled = stored.Archive;
   EditFileVon.SetFileName(stored.EditFileVonFileName);
   EditFileZum.SetFileName(stored.EditFileZumFileName);
   const form::Form& form = form::Formmain();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -43,6 +44,29 @@ TEST(UserFoldersWin32, UserDataFolderIsCreatedInLocalAppData) {
   EXPECT_EQ(data, folder.Folder() + "Quillon470\\");
   EXPECT_TRUE(IsFolder(data));
   EXPECT_EQ(UserDataFolder().back(), '\\');
+}
+
+// An installed program keeps its own files in the user's data folder even
+// where it could write beside itself (an administrator, or Wine).
+TEST(UserFoldersWin32, ProgramFilesIsWhereInstalledProgramsLive) {
+  const char* programFiles = std::getenv("ProgramFiles");
+  ASSERT_NE(programFiles, nullptr);
+  const std::string base = programFiles;  // "C:\Program Files"
+  std::string lower = base;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const struct {
+    std::string folder;
+    bool inside;
+  } cases[] = {
+      {base + "\\Quillon470\\", true},
+      {base + "\\Quillon470", true},
+      {lower + "\\quillon470\\", true},
+      {base + "\\", true},
+      {base + " Extra\\Quillon470\\", false},
+      {"C:\\Tools\\Quillon470\\", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InSystemProgramFolder(c.folder), c.inside) << c.folder;
 }
 
 TEST(UserFoldersWin32, WritabilityIsProbedAndTheProbeLeavesNothing) {

@@ -109,9 +109,12 @@ drive close
 wait_window
 end_case
 
-begin_case "window: /E3 unattended ends by itself, settings untouched"
+archived_images() { find "$WINEPREFIX/drive_c/users" -path '*/Quillon470/archive/*.kt470.txt' | wc -l; }
+
+begin_case "window: /E3 unattended ends by itself, settings untouched, the fetch archived"
 start_sim device 5
 settings >"$CASE_DIR/settings-before"
+images_before=$(archived_images)
 start_window /E3 "$(win_path "$CASE_DIR/mess.dat")"
 wait_window
 [ "$WINDOW_RC" -eq 0 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC, expected 0")
@@ -119,6 +122,19 @@ expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
 expect_file "ZIVID.txt" "$PROGRAM_DIR/ZIVID.txt" "$SESSIONS/ziv_E3/expected/ZIVID.txt"
 settings >"$CASE_DIR/settings-after"
 expect_file "settings" "$CASE_DIR/settings-after" "$CASE_DIR/settings-before"
+[ "$(archived_images)" -eq $((images_before + 1)) ] || CASE_PROBLEMS+=("no image archived")
+end_case
+
+begin_case "window: Archive=false in the settings archives nothing"
+start_sim device 5
+wine reg add "$SETTINGS_KEY" /v Archive /d false /f >/dev/null 2>&1
+images_before=$(archived_images)
+start_window /E3 "$(win_path "$CASE_DIR/mess.dat")"
+wait_window
+[ "$WINDOW_RC" -eq 0 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC, expected 0")
+expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
+[ "$(archived_images)" -eq "$images_before" ] || CASE_PROBLEMS+=("an image was archived")
+wine reg delete "$SETTINGS_KEY" /v Archive /f >/dev/null 2>&1
 end_case
 
 begin_case "window: /E3 with a silent device ends with status 1 after the box"

@@ -1,0 +1,57 @@
+# The Windows installer under Wine: an older version, then this one in
+# place, the installed programs used, and a silent removal that leaves
+# nothing. Sourced by scripts/test-windows.sh after wine_window.sh, whose
+# helpers (and those of wine_e2e.sh) it uses.
+
+INSTALLED='C:\Program Files\Quillon470'
+INSTALLED_DIR=$WINEPREFIX/drive_c/Program\ Files/Quillon470
+UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+
+installed_products() {
+  wine reg query "$UNINSTALL_KEY" /s 2>/dev/null | tr -d '\r' |
+    grep -E '^ +(DisplayName|DisplayVersion|Publisher) ' | sed 's/^ *//' | sort || true
+}
+start_menu_entries() { find "$WINEPREFIX/drive_c" -name 'Dateninterface für KT470.lnk' | wc -l; }
+
+begin_case "installer: an older version, then this one in its place"
+"$ROOT/packaging/windows/make-msi.sh" "$WIN_BIN" "$RUN_DIR/quillon470-old.msi" 1.2.17 ||
+  CASE_PROBLEMS+=("the older installer could not be made")
+"$ROOT/packaging/windows/make-msi.sh" "$WIN_BIN" "$RUN_DIR/quillon470.msi" ||
+  CASE_PROBLEMS+=("the installer could not be made")
+wine msiexec /i "$(win_path "$RUN_DIR/quillon470-old.msi")" /qn >/dev/null 2>&1 ||
+  CASE_PROBLEMS+=("the older version did not install")
+wine msiexec /i "$(win_path "$RUN_DIR/quillon470.msi")" /qn >/dev/null 2>&1 ||
+  CASE_PROBLEMS+=("this version did not install over it")
+installed_products >"$CASE_DIR/products"
+printf '%s\n' "DisplayName    REG_SZ    Quillon 470" "DisplayVersion    REG_SZ    1.2.18" \
+  "Publisher    REG_SZ    Quillon Messtechnik-Software" | sort >"$CASE_DIR/expected-products"
+expect_file "programs and features" "$CASE_DIR/products" "$CASE_DIR/expected-products"
+for file in quillon470.exe quillon470-cli.exe README.md LICENSE.txt; do
+  [ -f "$INSTALLED_DIR/$file" ] || CASE_PROBLEMS+=("$file is not installed")
+done
+cmp -s "$INSTALLED_DIR/quillon470.exe" "$WIN_BIN/quillon470.exe" ||
+  CASE_PROBLEMS+=("the installed window is not this version's")
+[ "$(start_menu_entries)" -eq 1 ] || CASE_PROBLEMS+=("no start menu entry \"Dateninterface für KT470\"")
+end_case
+
+begin_case "installer: the installed programs fetch; ZIVID.txt goes to %LOCALAPPDATA%"
+start_sim device 5
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Quillon470/ZIVID.txt
+(cd "$CASE_DIR" && timeout 120 wine "$INSTALLED\\quillon470-cli.exe" --version >"$CASE_DIR/version" 2>&1) ||
+  CASE_PROBLEMS+=("--version failed")
+expect_text "version" "$CASE_DIR/version" $'1.2,018\r\n'
+(cd "$CASE_DIR" && timeout 120 wine "$INSTALLED\\quillon470-cli.exe" /E3 "$(win_path "$CASE_DIR/mess.dat")" \
+  >"$CASE_DIR/out" 2>"$CASE_DIR/err") || CASE_PROBLEMS+=("the installed CLI's fetch failed")
+expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
+zivid=$(find "$WINEPREFIX"/drive_c/users -path '*/AppData/Local/Quillon470/ZIVID.txt' | head -1)
+expect_file "ZIVID.txt in %LOCALAPPDATA%\\Quillon470" "${zivid:-missing}" "$SESSIONS/ziv_E3/expected/ZIVID.txt"
+expect_no_file "ZIVID.txt beside the program" "$INSTALLED_DIR/ZIVID.txt"
+end_case
+
+begin_case "installer: removed silently, nothing of it left"
+wine msiexec /x "$(win_path "$RUN_DIR/quillon470.msi")" /qn >/dev/null 2>&1 ||
+  CASE_PROBLEMS+=("the removal failed")
+[ -e "$INSTALLED_DIR" ] && CASE_PROBLEMS+=("left behind: $(ls "$INSTALLED_DIR" | tr '\n' ' ')")
+[ -z "$(installed_products)" ] || CASE_PROBLEMS+=("still in programs and features")
+[ "$(start_menu_entries)" -eq 0 ] || CASE_PROBLEMS+=("the start menu entry stays")
+end_case
