@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the packages for users into dist/ and lists their checksums in
-# dist/SHA256SUMS. Each kind of package is one function below that leaves
-# its files in dist/; a new kind is a new function and a line in KINDS.
+# dist/SHA256SUMS. Each kind of package is one function below that replaces
+# its own files in dist/ (and leaves the others' alone); a new kind is a new
+# function package_KIND and its name in KINDS.
 #
 #   scripts/package.sh          every kind
 #   scripts/package.sh deb      only the named kinds
@@ -24,7 +25,7 @@ package_deb() {
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
     -DQUILLON_DEB_PACKAGE=ON -DQUILLON_BUILD_TESTS=OFF ${CMAKE_EXTRA_ARGS:-} >/dev/null
   cmake --build "$build" -j"$JOBS"
-  rm -f "$build"/*.deb
+  rm -f "$build"/*.deb "$DIST"/*.deb
   (cd "$build" && cpack -G DEB >/dev/null)
   cp "$build"/*.deb "$DIST/"
 }
@@ -38,7 +39,6 @@ write_checksums() {
 for kind in "${KINDS[@]}"; do
   declare -F "package_$kind" >/dev/null || { echo "package.sh: no package kind '$kind'" >&2; exit 64; }
 done
-rm -rf "$DIST"
 mkdir -p "$DIST"
 for kind in "${KINDS[@]}"; do "package_$kind"; done
 write_checksums

@@ -8,6 +8,10 @@ set(QUILLON_MAINTAINER "The Quillon 470 developers <quillon470@example.org>" CAC
     "The package's maintainer, with a mail address")
 
 if(QUILLON_DEB_PACKAGE)
+  if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    message(FATAL_ERROR "The Debian package installs to /usr: configure with "
+                        "-DCMAKE_INSTALL_PREFIX=/usr (now ${CMAKE_INSTALL_PREFIX})")
+  endif()
   # Debian's changelog wants the date as date -R gives it.
   execute_process(COMMAND date -u -R -d "${QUILLON_RELEASE_DATE} 12:00"
                   OUTPUT_VARIABLE QUILLON_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
