@@ -4,14 +4,15 @@
 # its own files in dist/ (and leaves the others' alone); a new kind is a new
 # function package_KIND and its name in KINDS.
 #
-#   scripts/package.sh          every kind
+#   scripts/package.sh          every kind: deb, msi (Windows installer), zip (Windows programs)
 #   scripts/package.sh deb      only the named kinds
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-KINDS=(deb)
+KINDS=(deb msi zip)
 DIST=$PWD/dist
 JOBS=${JOBS:-$(nproc)}
+VERSION=$(sed -n 's/^project(Quillon470 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 # The Debian package, built with Debian's own compiler flags (hardening) in
 # build-deb/, installed to /usr: the folder the program takes as installed.
@@ -28,6 +29,53 @@ package_deb() {
   rm -f "$build"/*.deb "$DIST"/*.deb
   (cd "$build" && cpack -G DEB >/dev/null)
   cp "$build"/*.deb "$DIST/"
+}
+
+# The Windows programs, cross-built with mingw-w64 (statically: no DLL
+# beside them), for the installer and the .zip. BUILD_WIN names a build to
+# reuse (the Wine stage's); by default a release build of their own.
+windows_programs() {
+  local build=${BUILD_WIN:-build-win-package}
+  if [ ! -f "$build/bin/quillon470.exe" ] || [ -z "${BUILD_WIN:-}" ]; then
+    scripts/install-packages.sh cmake ninja-build g++-mingw-w64-x86-64-posix >&2
+    echo "== Windows programs (in $build)" >&2
+    cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+      -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_TESTS=OFF ${CMAKE_EXTRA_ARGS:-} >&2
+    cmake --build "$build" -j"$JOBS" --target quillon470 quillon470-cli >&2
+  fi
+  printf '%s' "$build/bin"
+}
+
+
+# The Windows installer (MSI, made with wixl from msitools): installs both
+# programs into "Program Files\Quillon470", a start menu entry, and an
+# uninstall entry; a newer one replaces an older one in place.
+package_msi() {
+  scripts/install-packages.sh wixl
+  local bin
+  bin=$(windows_programs)
+  echo "== Windows installer"
+  rm -f "$DIST"/*.msi
+  packaging/windows/make-msi.sh "$bin" "$DIST/quillon470-$VERSION-x64.msi"
+}
+
+# Both Windows programs and the README in a .zip, for a folder of one's own
+# (no installation; ZIVID.txt is then written beside the programs).
+package_zip() {
+  local bin
+  bin=$(windows_programs)
+  echo "== Windows .zip"
+  local stage
+  stage=$(mktemp -d)
+  local folder=$stage/quillon470-$VERSION-windows
+  mkdir -p "$folder"
+  cp "$bin/quillon470.exe" "$bin/quillon470-cli.exe" "$folder/"
+  cp README.md "$folder/README.md"
+  cp LICENSE "$folder/LICENSE.txt"
+  rm -f "$DIST"/*-windows.zip
+  (cd "$stage" && cmake -E tar cf "$DIST/quillon470-$VERSION-windows.zip" --format=zip \
+    "quillon470-$VERSION-windows")
+  rm -rf "$stage"
 }
 
 write_checksums() {

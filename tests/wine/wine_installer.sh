@@ -3,7 +3,7 @@
 # nothing. Sourced by scripts/test-windows.sh after wine_window.sh, whose
 # helpers (and those of wine_e2e.sh) it uses.
 
-INSTALLED='C:\Program Files\Quillon470'
+PROGRAM_FILES_FOLDER='C:\Program Files\Quillon470'
 INSTALLED_DIR=$WINEPREFIX/drive_c/Program\ Files/Quillon470
 UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
@@ -13,14 +13,30 @@ installed_products() {
 }
 start_menu_entries() { find "$WINEPREFIX/drive_c" -name 'Dateninterface für KT470.lnk' | wc -l; }
 
+# The installer and the .zip as scripts/package.sh makes them for users,
+# from this stage's build.
+MSI=$ROOT/dist/quillon470-1.2.18-x64.msi
+ZIP=$ROOT/dist/quillon470-1.2.18-windows.zip
+
+begin_case "installer and .zip made by scripts/package.sh"
+(cd "$ROOT" && BUILD_WIN=$BUILD_WIN scripts/package.sh msi zip >"$CASE_DIR/package" 2>&1) ||
+  CASE_PROBLEMS+=("scripts/package.sh msi zip failed: $(tail -3 "$CASE_DIR/package")")
+[ -s "$MSI" ] || CASE_PROBLEMS+=("no $MSI")
+{ unzip -Z1 "$ZIP" 2>/dev/null || true; } | sort >"$CASE_DIR/zip-content"
+printf '%s\n' quillon470-1.2.18-windows/ quillon470-1.2.18-windows/LICENSE.txt \
+  quillon470-1.2.18-windows/README.md quillon470-1.2.18-windows/quillon470-cli.exe \
+  quillon470-1.2.18-windows/quillon470.exe | sort >"$CASE_DIR/expected-zip-content"
+expect_file "the .zip's content" "$CASE_DIR/zip-content" "$CASE_DIR/expected-zip-content"
+(cd "$ROOT/dist" && sha256sum --quiet -c SHA256SUMS >"$CASE_DIR/sums" 2>&1) ||
+  CASE_PROBLEMS+=("dist/SHA256SUMS does not match: $(cat "$CASE_DIR/sums")")
+end_case
+
 begin_case "installer: an older version, then this one in its place"
 "$ROOT/packaging/windows/make-msi.sh" "$WIN_BIN" "$RUN_DIR/quillon470-old.msi" 1.2.17 ||
   CASE_PROBLEMS+=("the older installer could not be made")
-"$ROOT/packaging/windows/make-msi.sh" "$WIN_BIN" "$RUN_DIR/quillon470.msi" ||
-  CASE_PROBLEMS+=("the installer could not be made")
 wine msiexec /i "$(win_path "$RUN_DIR/quillon470-old.msi")" /qn >/dev/null 2>&1 ||
   CASE_PROBLEMS+=("the older version did not install")
-wine msiexec /i "$(win_path "$RUN_DIR/quillon470.msi")" /qn >/dev/null 2>&1 ||
+wine msiexec /i "$(win_path "$MSI")" /qn >/dev/null 2>&1 ||
   CASE_PROBLEMS+=("this version did not install over it")
 installed_products >"$CASE_DIR/products"
 printf '%s\n' "DisplayName    REG_SZ    Quillon 470" "DisplayVersion    REG_SZ    1.2.18" \
@@ -35,12 +51,13 @@ cmp -s "$INSTALLED_DIR/quillon470.exe" "$WIN_BIN/quillon470.exe" ||
 end_case
 
 begin_case "installer: the installed programs fetch; ZIVID.txt goes to %LOCALAPPDATA%"
+set_port_names COM5 ""
 start_sim device 5
 rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Quillon470/ZIVID.txt
-(cd "$CASE_DIR" && timeout 120 wine "$INSTALLED\\quillon470-cli.exe" --version >"$CASE_DIR/version" 2>&1) ||
+(cd "$CASE_DIR" && timeout 120 wine "$PROGRAM_FILES_FOLDER\\quillon470-cli.exe" --version >"$CASE_DIR/version" 2>&1) ||
   CASE_PROBLEMS+=("--version failed")
 expect_text "version" "$CASE_DIR/version" $'1.2,018\r\n'
-(cd "$CASE_DIR" && timeout 120 wine "$INSTALLED\\quillon470-cli.exe" /E3 "$(win_path "$CASE_DIR/mess.dat")" \
+(cd "$CASE_DIR" && timeout 120 wine "$PROGRAM_FILES_FOLDER\\quillon470-cli.exe" /E3 "$(win_path "$CASE_DIR/mess.dat")" \
   >"$CASE_DIR/out" 2>"$CASE_DIR/err") || CASE_PROBLEMS+=("the installed CLI's fetch failed")
 expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
 zivid=$(find "$WINEPREFIX"/drive_c/users -path '*/AppData/Local/Quillon470/ZIVID.txt' | head -1)
@@ -49,9 +66,11 @@ expect_no_file "ZIVID.txt beside the program" "$INSTALLED_DIR/ZIVID.txt"
 end_case
 
 begin_case "installer: removed silently, nothing of it left"
-wine msiexec /x "$(win_path "$RUN_DIR/quillon470.msi")" /qn >/dev/null 2>&1 ||
+wine msiexec /x "$(win_path "$MSI")" /qn >/dev/null 2>&1 ||
   CASE_PROBLEMS+=("the removal failed")
 [ -e "$INSTALLED_DIR" ] && CASE_PROBLEMS+=("left behind: $(ls "$INSTALLED_DIR" | tr '\n' ' ')")
 [ -z "$(installed_products)" ] || CASE_PROBLEMS+=("still in programs and features")
 [ "$(start_menu_entries)" -eq 0 ] || CASE_PROBLEMS+=("the start menu entry stays")
 end_case
+
+set_port_names "" ""
