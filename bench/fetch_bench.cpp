@@ -6,14 +6,20 @@
 //  - processor time (user + system of the fetch) as a share of wall time;
 //  - peak resident memory of the fetch;
 //  - with --syscalls and strace installed: system calls per received byte
-//    of the paced fetch (strace -c -f).
+//    of the paced fetch (strace -c -f);
+//  - with --floor: what a bare reader (poll, then read what is there) pays
+//    for the same byte-paced line, the least any reader can pay for one
+//    wake-up per byte.
 // The bytes on the line are counted once from a trace of an unpaced fetch.
 //
-// usage: fetch-bench [--records N] [--paced-records N] [--syscalls]
+// usage: fetch-bench [--records N] [--paced-records N] [--syscalls] [--floor]
 //   defaults: 20000 unpaced records, 100 paced records.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <termios.h>
+#include <time.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,12 +135,70 @@ long StraceTotal(const fs::path& summary) {
 
 bool HaveStrace() { return ::access("/usr/bin/strace", X_OK) == 0; }
 
+// A reader that does nothing but wait for input and take what is there,
+// in a child process of its own so that its processor time is its alone:
+// `bytes` bytes paced at 9600 baud into a pseudo-terminal, one write a byte,
+// as kt470-sim --pace sends its replies.
+Run BareReader(long bytes) {
+  Run run;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return run;
+  const std::string slave = ::ptsname(master);
+  int ready[2];
+  if (::pipe(ready) != 0) return run;
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+    termios raw{};
+    ::tcgetattr(fd, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(fd, TCSANOW, &raw);
+    (void)!::write(ready[1], "r", 1);
+    char buffer[256];
+    for (long got = 0; got < bytes;) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) ::_exit(1);
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) ::_exit(1);
+      got += n;
+    }
+    ::_exit(0);
+  }
+  char r;
+  (void)!::read(ready[0], &r, 1);
+  timespec next{};
+  ::clock_gettime(CLOCK_MONOTONIC, &next);
+  for (long i = 0; i < bytes; ++i) {
+    (void)!::write(master, "x", 1);
+    next.tv_nsec += static_cast<long>(1e9 / kBytesPerSecond);
+    if (next.tv_nsec >= 1000000000L) {
+      next.tv_nsec -= 1000000000L;
+      ++next.tv_sec;
+    }
+    ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+  }
+  int status = 0;
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ::close(master);
+  return run;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   long records = 20000;
   long pacedRecords = 100;
   bool syscalls = false;
+  bool floor = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
       records = std::atol(argv[++i]);
@@ -142,8 +206,11 @@ int main(int argc, char** argv) {
       pacedRecords = std::atol(argv[++i]);
     } else if (std::strcmp(argv[i], "--syscalls") == 0) {
       syscalls = true;
+    } else if (std::strcmp(argv[i], "--floor") == 0) {
+      floor = true;
     } else {
-      std::fprintf(stderr, "usage: fetch-bench [--records N] [--paced-records N] [--syscalls]\n");
+      std::fprintf(stderr,
+                   "usage: fetch-bench [--records N] [--paced-records N] [--syscalls] [--floor]\n");
       return 64;
     }
   }
@@ -207,6 +274,14 @@ int main(int argc, char** argv) {
       std::printf("  system calls: %ld = %.2f per received byte\n", calls,
                   received > 0 ? static_cast<double>(calls) / received : 0.0);
     }
+  }
+  if (floor) {
+    constexpr long kFloorBytes = 10000;
+    const Run bare = BareReader(kFloorBytes);
+    std::printf("bare reader of %ld bytes paced at 9600 baud: exit %d, wall %.2f s, processor "
+                "%.3f s = %.2f %% of wall\n",
+                kFloorBytes, bare.exitStatus, bare.wallSeconds, bare.cpuSeconds,
+                100 * bare.cpuSeconds / bare.wallSeconds);
   }
   std::error_code ignored;
   fs::remove_all(folder, ignored);
