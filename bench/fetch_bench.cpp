@@ -72,6 +72,21 @@ struct Run {
   int exitStatus = -1;
 };
 
+// Waits for the child `pid`, started at `start`, and takes its measures.
+Run WaitMeasured(pid_t pid, Clock::time_point start) {
+  Run run;
+  int status = 0;
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  run.maxResidentKb = usage.ru_maxrss;
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
 // Runs `args` to its end, measured with wait4.
 Run RunMeasured(std::vector<std::string> args) {
   std::vector<char*> argv;
@@ -88,16 +103,7 @@ Run RunMeasured(std::vector<std::string> args) {
     return run;
   }
   posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  rusage usage{};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  run.maxResidentKb = usage.ru_maxrss;
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return WaitMeasured(pid, start);
 }
 
 // Bytes sent and received, counted from a trace's TX and RX lines.
@@ -178,14 +184,7 @@ Run BareReader(long bytes) {
     }
     ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
   }
-  int status = 0;
-  rusage usage{};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run = WaitMeasured(pid, start);
   ::close(ready[0]);
   ::close(ready[1]);
   ::close(master);
