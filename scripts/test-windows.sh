@@ -71,7 +71,7 @@ trap cleanup EXIT
 # A display of its own for the window (Xvfb picks a free number itself);
 # there is no window manager, so Wine draws the frames.
 mkfifo "$RUN_DIR/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$RUN_DIR/display" 2>"$RUN_DIR/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$RUN_DIR/display" 2>"$RUN_DIR/xvfb.log" &
 XVFB_PID=$!
 read -r display_number <"$RUN_DIR/display" || display_number=""
 if [ -z "$display_number" ]; then

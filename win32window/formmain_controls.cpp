@@ -33,10 +33,11 @@ HFONT MakeFont(const form::Font& font, UINT dpi) {
                      CLEARTYPE_QUALITY, VARIABLE_PITCH | FF_SWISS, family.c_str());
 }
 
+// Each edge scaled on its own, so that controls whose edges meet at 96 DPI
+// still meet at any other.
 RECT ScaledPlace(const form::Rect& place, UINT dpi) {
-  const int left = Scaled(place.left, dpi);
-  const int top = Scaled(place.top, dpi);
-  return RECT{left, top, left + Scaled(place.width, dpi), top + Scaled(place.height, dpi)};
+  return RECT{Scaled(place.left, dpi), Scaled(place.top, dpi),
+              Scaled(place.left + place.width, dpi), Scaled(place.top + place.height, dpi)};
 }
 
 void Move(HWND control, const RECT& place) {

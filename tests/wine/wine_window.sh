@@ -157,4 +157,20 @@ wait_window
 expect_file "transfer file" "$CASE_DIR/Łódź/mess.dat" "$(expected_with_today ziv_E3)"
 end_case
 
+begin_case "window: laid out for 144 DPI (a high-density screen at 150 %)"
+# Wine takes the screen's DPI from the registry when its server starts.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w
+start_window
+drive layout
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$SCREENSHOTS/main-window-144dpi.png" ||
+  CASE_PROBLEMS+=("no screenshot")
+drive close
+wait_window
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w
+end_case "$SCREENSHOTS/main-window-144dpi.png"
+
 set_port_names "" ""
