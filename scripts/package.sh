@@ -56,7 +56,7 @@ package_msi() {
   bin=$(windows_programs)
   echo "== Windows installer"
   rm -f "$DIST"/*.msi
-  packaging/windows/make-msi.sh "$bin" "$DIST/quillon470-$VERSION-x64.msi"
+  packaging/windows/make-msi.sh "$bin" "$DIST/quillon470-$VERSION-x64.msi" "$VERSION"
 }
 
 # Both Windows programs and the README in a .zip, for a folder of one's own

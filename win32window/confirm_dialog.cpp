@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "win32window/dpi.h"
+#include "win32window/text_size.h"
 
 namespace q470::win32 {
 
@@ -24,18 +25,6 @@ struct DialogData {
   const std::wstring* text;
   HFONT font = nullptr;
 };
-
-// The size of `text` in `font`, broken into lines no wider than `maxWidth`.
-SIZE MeasureText(HWND window, HFONT font, const std::wstring& text, int maxWidth) {
-  RECT bounds{0, 0, maxWidth, 0};
-  const HDC dc = GetDC(window);
-  const HGDIOBJ old = SelectObject(dc, font);
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds,
-            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
-  return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
-}
 
 HWND AddChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, int id,
               HFONT font) {
@@ -62,7 +51,7 @@ void Layout(HWND dialog, DialogData& data) {
   const HWND no = AddChild(dialog, L"BUTTON", L"&Nein", BS_PUSHBUTTON | WS_TABSTOP, IDNO,
                            data.font);
 
-  const SIZE textSize = MeasureText(dialog, data.font, *data.text, px(kMaxTextWidth));
+  const SIZE textSize = TextSize(dialog, data.font, *data.text, px(kMaxTextWidth));
   const int iconSize = px(kIconSize);
   const int textLeft = px(kMargin) + iconSize + px(kGap);
   const int textTop = px(kMargin) + (textSize.cy < iconSize ? (iconSize - textSize.cy) / 2 : 0);

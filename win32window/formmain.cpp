@@ -201,7 +201,6 @@ void TFormmain::RunCommandLine() {
     const FileType type = RunCommandLineJob(app_, commandLine, FileTypeOfItem(ItemIndex()));
     SetItemIndex(ItemOfFileType(type));
   });
-  CommandLineDone = true;
   if (unattended_) {
     // The program ends right after the job, with the job's status.
     exitStatus_ = static_cast<int>(UnattendedExitStatus(commandLine, app_));

@@ -54,7 +54,6 @@ class TFormmain {
   TFormStorage FormStorage1;
 
   int StartDelay = 0;  // timer ticks until the command line is evaluated
-  bool CommandLineDone = false;
 
   void BtHolenClick();
   void BtSendenClick();
@@ -69,7 +68,6 @@ class TFormmain {
   void CreateControls();
   void LayoutControls(UINT dpi);
   void SetTabOrder();
-  void FitLabel(HWND label);
   HFONT FontOf(std::string_view controlName) const;
 
   void FormCreate();

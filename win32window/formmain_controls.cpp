@@ -3,13 +3,13 @@
 // Win32 alone needs is decided here.
 #include <windows.h>
 
-#include <algorithm>
 
 #include "base/wide_text.h"
 #include "form/formmain_form.h"
 #include "win32window/control_ids.h"
 #include "win32window/dpi.h"
 #include "win32window/formmain.h"
+#include "win32window/text_size.h"
 
 namespace q470::win32 {
 
@@ -50,18 +50,6 @@ std::wstring TextOf(HWND window) {
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
   return text;
-}
-
-// Width and height of `text` in `font` on one line.
-SIZE TextSize(HWND window, HFONT font, const std::wstring& text) {
-  RECT bounds{};
-  const HDC dc = GetDC(window);
-  const HGDIOBJ old = SelectObject(dc, font);
-  DrawTextW(dc, text.empty() ? L" " : text.c_str(), text.empty() ? 1 : static_cast<int>(text.size()),
-            &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
-  return SIZE{bounds.right, bounds.bottom};
 }
 
 }  // namespace
@@ -126,13 +114,6 @@ HFONT TFormmain::FontOf(std::string_view controlName) const {
   return own != fonts_.end() ? own->second : fonts_.at("");
 }
 
-void TFormmain::FitLabel(HWND label) {
-  const auto found = std::find_if(controls_.begin(), controls_.end(),
-                                  [label](const auto& named) { return named.second == label; });
-  const SIZE size = TextSize(label, FontOf(found->first), TextOf(label));
-  SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // Every place, size and font for `dpi`; called when the window is made and
 // when it moves to a monitor of another DPI.
 void TFormmain::LayoutControls(UINT dpi) {
@@ -152,12 +133,14 @@ void TFormmain::LayoutControls(UINT dpi) {
       case form::Kind::FileNameEdit:
         (control.name == "EditFileZum" ? EditFileZum : EditFileVon).Place(place, font);
         continue;
-      case form::Kind::Label:
+      case form::Kind::Label: {
+        // A label is as large as its text.
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        SetWindowPos(window, nullptr, place.left, place.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        FitLabel(window);
+        const SIZE size = TextSize(window, font, TextOf(window));
+        SetWindowPos(window, nullptr, place.left, place.top, size.cx, size.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         break;
+      }
       case form::Kind::RadioGroup: {
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         Move(window, place);

@@ -19,8 +19,8 @@ std::wstring BoxLines(const std::wstring& text) {
   return lines;
 }
 
-// A box of Windows' own is fine here: its one button says "OK" in every
-// language. "&Ja" and "&Nein" need the dialog of our own.
+// Windows' own boxes name their buttons in Windows' language: "OK" is
+// "OK" in German and English, but "&Ja" and "&Nein" need a dialog of our own.
 bool Confirm(const std::wstring& text, HWND owner) {
   return ShowConfirmDialog(L"Bestätigung", BoxLines(text), owner);
 }

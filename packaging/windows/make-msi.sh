@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# make-msi.sh BIN_FOLDER OUTPUT.msi [VERSION]: the Windows installer of the
+# make-msi.sh BIN_FOLDER OUTPUT.msi VERSION: the Windows installer of the
 # two programs in BIN_FOLDER (a mingw build's bin/), made with wixl from
-# quillon470.wxs. VERSION defaults to the project's; the tests give an older
-# one to try an upgrade.
+# quillon470.wxs. scripts/package.sh gives the project's version; the tests
+# also make an older one to try an upgrade.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 bin=$(cd "$1" && pwd)
 output=$2
-version=${3:-$(sed -n 's/^project(Quillon470 VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")}
+version=$3
 
 # wixl takes the files by names relative to where it runs: a folder of
 # their own, with the names the installer gives them.

@@ -2,6 +2,7 @@
 
 #include "app/version.h"
 #include "form/formmain_form.h"
+#include "win32window/dpi.h"
 
 namespace q470::driver {
 
@@ -9,27 +10,17 @@ namespace {
 
 using Problems = std::vector<std::string>;
 
-int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
-
 std::string Describe(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
          std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
-UINT DpiOf(HWND window) {
-  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-  const auto getDpi = reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  const UINT dpi = getDpi != nullptr ? getDpi(window) : 0;
-  return dpi != 0 ? dpi : 96;
-}
-
 void CheckFrame(const RunningWindow& window, const form::Form& form, UINT dpi, Problems& problems) {
-  const std::string caption = Utf8(TextOf(window.Form()));
+  const std::string caption = Utf8Text(TextOf(window.Form()));
   if (caption != form.caption) problems.push_back("caption \"" + caption + "\"");
   RECT client{};
   GetClientRect(window.Form(), &client);
-  if (client.right != Scaled(form.clientWidth, dpi) || client.bottom != Scaled(form.clientHeight, dpi)) {
+  if (client.right != win32::Scaled(form.clientWidth, dpi) || client.bottom != win32::Scaled(form.clientHeight, dpi)) {
     problems.push_back("client area " + Describe(client));
   }
   const auto style = GetWindowLongPtrW(window.Form(), GWL_STYLE);
@@ -61,9 +52,9 @@ void CheckControl(const RunningWindow& window, const form::Control& control, UIN
     UnionRect(&place, &place, &button);
   }
   const bool ownSize = control.place.width == 0 && control.place.height == 0;
-  const RECT expected{Scaled(control.place.left, dpi), Scaled(control.place.top, dpi),
-                      Scaled(control.place.left + control.place.width, dpi),
-                      Scaled(control.place.top + control.place.height, dpi)};
+  const RECT expected{win32::Scaled(control.place.left, dpi), win32::Scaled(control.place.top, dpi),
+                      win32::Scaled(control.place.left + control.place.width, dpi),
+                      win32::Scaled(control.place.top + control.place.height, dpi)};
   const bool placeOk = ownSize ? place.left == expected.left && place.top == expected.top &&
                                      place.right > place.left && place.bottom > place.top
                                : EqualRect(&place, &expected) != FALSE;
@@ -73,7 +64,7 @@ void CheckControl(const RunningWindow& window, const form::Control& control, UIN
   if (control.name == "Labelversion") text += std::string(" ") + kVersionText;
   const bool hasText = control.kind == form::Kind::Label || control.kind == form::Kind::Button ||
                        control.kind == form::Kind::RadioGroup;
-  const std::string shown = Utf8(TextOf(handle));
+  const std::string shown = Utf8Text(TextOf(handle));
   if (hasText && shown != text) problems.push_back(name + " says \"" + shown + "\"");
   if (!IsWindowVisible(handle)) problems.push_back(name + " is hidden");
 
@@ -85,7 +76,7 @@ void CheckControl(const RunningWindow& window, const form::Control& control, UIN
         problems.push_back(itemName + " is missing");
         continue;
       }
-      if (Utf8(TextOf(item)) != control.items[i]) problems.push_back(itemName + " says \"" + Utf8(TextOf(item)) + "\"");
+      if (Utf8Text(TextOf(item)) != control.items[i]) problems.push_back(itemName + " says \"" + Utf8Text(TextOf(item)) + "\"");
       const RECT itemPlace = PlaceIn(item, GetParent(item));
       RECT both{};
       if (!IntersectRect(&both, &itemPlace, &place) || !EqualRect(&both, &itemPlace)) {
@@ -134,7 +125,7 @@ void CheckTabOrder(const RunningWindow& window, const form::Form& form, Problems
 
 std::vector<std::string> CheckLayout(const RunningWindow& window) {
   const form::Form& form = form::Formmain();
-  const UINT dpi = DpiOf(window.Form());
+  const UINT dpi = win32::WindowDpi(window.Form());
   Problems problems;
   CheckFrame(window, form, dpi, problems);
   for (const form::Control& control : form.controls) CheckControl(window, control, dpi, problems);

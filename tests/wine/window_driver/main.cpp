@@ -71,7 +71,7 @@ bool Layout(const RunningWindow& window) {
 }
 
 bool Fetch(const RunningWindow& window, const std::string& file, int item) {
-  window.SetText("EditFileVon", Wide(file));
+  window.SetText("EditFileVon", WideText(file));
   window.ChooseItem(item);
   const bool clicked = window.ClickThrough("BtHolen", [] { return true; });
   return clicked && EndedOn(window, "Fertig");
@@ -87,7 +87,7 @@ HWND ButtonOf(HWND box, const std::wstring& text) {
 
 bool Send(const RunningWindow& window, const std::string& file, const std::string& answer) {
   const std::string before = window.Status();
-  window.SetText("EditFileZum", Wide(file));
+  window.SetText("EditFileZum", WideText(file));
   const bool answered = window.ClickThrough("BtSenden", [&] {
     HWND box = nullptr;
     if (!WaitFor([&] { return (box = window.FindBox(L"Bestätigung")) != nullptr; })) {
@@ -113,7 +113,7 @@ bool Send(const RunningWindow& window, const std::string& file, const std::strin
 // A fetch from a silent device: its "Informationen" box comes up inside the
 // job, so the inputs are checked while the job surely runs.
 bool Busy(const RunningWindow& window, const std::string& file) {
-  window.SetText("EditFileVon", Wide(file));
+  window.SetText("EditFileVon", WideText(file));
   const bool answered = window.ClickThrough("BtHolen", [&] {
     HWND box = nullptr;
     if (!WaitFor([&] { return (box = window.FindBox(L"Informationen")) != nullptr; }, 60s)) {
@@ -128,10 +128,10 @@ bool Busy(const RunningWindow& window, const std::string& file) {
 
 bool Answer(const RunningWindow& window, const std::string& caption) {
   HWND box = nullptr;
-  if (!WaitFor([&] { return (box = window.FindBox(Wide(caption))) != nullptr; }, 60s)) {
+  if (!WaitFor([&] { return (box = window.FindBox(WideText(caption))) != nullptr; }, 60s)) {
     return Fails("no box \"" + caption + "\"");
   }
-  std::printf("%s: %s\n", caption.c_str(), Utf8(TextOf(GetDlgItem(box, kMessageBoxTextId))).c_str());
+  std::printf("%s: %s\n", caption.c_str(), Utf8Text(TextOf(GetDlgItem(box, kMessageBoxTextId))).c_str());
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   return WaitFor([&] { return !IsWindow(box); }, 10s) ? true : Fails("the box stays");
 }
@@ -169,8 +169,8 @@ bool SilentWait(const RunningWindow& window) {
 }
 
 bool Fields(const RunningWindow& window) {
-  std::printf("EditFileVon: %s\nEditFileZum: %s\n", Utf8(TextOf(window.Control("EditFileVon"))).c_str(),
-              Utf8(TextOf(window.Control("EditFileZum"))).c_str());
+  std::printf("EditFileVon: %s\nEditFileZum: %s\n", Utf8Text(TextOf(window.Control("EditFileVon"))).c_str(),
+              Utf8Text(TextOf(window.Control("EditFileZum"))).c_str());
   return true;
 }
 
@@ -186,11 +186,11 @@ std::string VersionText(const std::vector<char>& info, const wchar_t* name) {
   UINT length = 0;
   const std::wstring key = std::wstring(L"\\StringFileInfo\\040704B0\\") + name;
   if (!VerQueryValueW(info.data(), key.c_str(), &value, &length) || length == 0) return "-";
-  return Utf8(std::wstring(static_cast<const wchar_t*>(value), length - 1));
+  return Utf8Text(std::wstring(static_cast<const wchar_t*>(value), length - 1));
 }
 
 bool Version(const std::string& program) {
-  const std::wstring path = Wide(program);
+  const std::wstring path = WideText(program);
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
   std::vector<char> info(size);
   if (size == 0 || !GetFileVersionInfoW(path.c_str(), 0, size, info.data())) {
@@ -204,7 +204,7 @@ bool Version(const std::string& program) {
   std::printf("FileVersion %u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
               HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
   for (const wchar_t* name : {L"ProductName", L"ProductVersion", L"CompanyName", L"FileDescription"}) {
-    std::printf("%s: %s\n", Utf8(name).c_str(), VersionText(info, name).c_str());
+    std::printf("%s: %s\n", Utf8Text(name).c_str(), VersionText(info, name).c_str());
   }
   std::printf("icons: %u\n", ExtractIconExW(path.c_str(), -1, nullptr, nullptr, 0));
   return true;
@@ -232,7 +232,7 @@ bool Run(const std::vector<std::string>& args) {
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(q470::driver::Utf8(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(q470::Utf8Text(argv[i]));
   const bool ok = q470::driver::Run(args);
   std::fflush(stdout);
   return ok ? 0 : 1;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/wide_text.h"
+
 namespace q470::driver {
 
 using namespace std::chrono_literals;
@@ -18,8 +20,6 @@ using namespace std::chrono_literals;
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s);
 
 std::wstring TextOf(HWND window);
-std::string Utf8(const std::wstring& text);
-std::wstring Wide(std::string_view utf8);
 
 // A window's rectangle in the client coordinates of `parent`.
 RECT PlaceIn(HWND window, HWND parent);
@@ -37,7 +37,7 @@ class RunningWindow {
   HWND RadioItem(int index) const;
   HWND BrowseButton(std::string_view fileField) const;
 
-  std::string Status() const { return Utf8(TextOf(Control("LabelStatus"))); }
+  std::string Status() const { return Utf8Text(TextOf(Control("LabelStatus"))); }
   // A button's click, as the button sends it to the form; returns at once.
   void Click(std::string_view button) const;
   // The click sent from a thread of its own, which returns when the click's
