@@ -9,10 +9,13 @@
 //    of the paced fetch (strace -c -f);
 //  - with --floor: what a bare reader (poll, then read what is there) pays
 //    for the same byte-paced line, the least any reader can pay for one
-//    wake-up per byte.
+//    wake-up per byte;
+//  - with --no-archive: the same fetches without keeping their image, to
+//    show what the archive costs.
 // The bytes on the line are counted once from a trace of an unpaced fetch.
 //
 // usage: fetch-bench [--records N] [--paced-records N] [--syscalls] [--floor]
+//                    [--no-archive]
 //   defaults: 20000 unpaced records, 100 paced records.
 
 #include <fcntl.h>
@@ -198,6 +201,7 @@ int main(int argc, char** argv) {
   long pacedRecords = 100;
   bool syscalls = false;
   bool floor = false;
+  bool archive = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
       records = std::atol(argv[++i]);
@@ -207,9 +211,12 @@ int main(int argc, char** argv) {
       syscalls = true;
     } else if (std::strcmp(argv[i], "--floor") == 0) {
       floor = true;
+    } else if (std::strcmp(argv[i], "--no-archive") == 0) {
+      archive = false;
     } else {
       std::fprintf(stderr,
-                   "usage: fetch-bench [--records N] [--paced-records N] [--syscalls] [--floor]\n");
+                   "usage: fetch-bench [--records N] [--paced-records N] [--syscalls] [--floor] "
+                   "[--no-archive]\n");
       return 64;
     }
   }
@@ -244,7 +251,9 @@ int main(int argc, char** argv) {
     {
       q470::test::SimProcess sim(memory.string(), simArgs);
       const fs::path out = folder / "mess.dat";
-      run = RunMeasured({cli, "--port", sim.DevicePath(), "/E3", out.string()});
+      std::vector<std::string> fetch = {cli, "--port", sim.DevicePath(), "/E3", out.string()};
+      if (!archive) fetch.insert(fetch.begin() + 1, "--no-archive");
+      run = RunMeasured(fetch);
       std::error_code ignored;
       fileSize = fs::file_size(out, ignored);
     }

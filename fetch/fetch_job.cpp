@@ -1,6 +1,7 @@
 #include "fetch/fetch_job.h"
 
 #include <ctime>
+#include <optional>
 
 #include "base/host.h"
 #include "base/scan.h"
@@ -103,7 +104,10 @@ void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType
   ReadEnd end = ReadEnd::LinkFailed;
   Fetch fetch(link, host, state, type, zividPath, image);
   {
-    const AnswersKept kept(link, image);
+    // Without an archive the answers are not gathered: for a full device
+    // they would double the fetch's memory for nothing.
+    std::optional<AnswersKept> kept;
+    if (keepImage) kept.emplace(link, image);
     end = fetch.ReadDevice();
   }
 
