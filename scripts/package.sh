@@ -33,7 +33,9 @@ package_deb() {
 
 # The Windows programs, cross-built with mingw-w64 (statically: no DLL
 # beside them), for the installer and the .zip. BUILD_WIN names a build to
-# reuse (the Wine stage's); by default a release build of their own.
+# reuse (the Wine stage's); by default a release build of their own. Users
+# get them stripped: the symbols and debugging sections of the static C++
+# library would double their size and serve no one on a customer's machine.
 windows_programs() {
   local build=${BUILD_WIN:-build-win-package}
   if [ ! -f "$build/bin/quillon470.exe" ] || [ -z "${BUILD_WIN:-}" ]; then
@@ -43,7 +45,13 @@ windows_programs() {
       -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_TESTS=OFF ${CMAKE_EXTRA_ARGS:-} >&2
     cmake --build "$build" -j"$JOBS" --target quillon470 quillon470-cli >&2
   fi
-  printf '%s' "$build/bin"
+  local shipped=$build/shipped
+  mkdir -p "$shipped"
+  local program
+  for program in quillon470.exe quillon470-cli.exe; do
+    x86_64-w64-mingw32-strip -o "$shipped/$program" "$build/bin/$program"
+  done
+  printf '%s' "$shipped"
 }
 
 

@@ -45,7 +45,7 @@ expect_file "programs and features" "$CASE_DIR/products" "$CASE_DIR/expected-pro
 for file in quillon470.exe quillon470-cli.exe README.md LICENSE.txt; do
   [ -f "$INSTALLED_DIR/$file" ] || CASE_PROBLEMS+=("$file is not installed")
 done
-cmp -s "$INSTALLED_DIR/quillon470.exe" "$WIN_BIN/quillon470.exe" ||
+cmp -s "$INSTALLED_DIR/quillon470.exe" "$WIN_BIN/../shipped/quillon470.exe" ||
   CASE_PROBLEMS+=("the installed window is not this version's")
 [ "$(start_menu_entries)" -eq 1 ] || CASE_PROBLEMS+=("no start menu entry \"Dateninterface für KT470\"")
 end_case
