@@ -109,7 +109,10 @@ drive close
 wait_window
 end_case
 
-archived_images() { find "$WINEPREFIX/drive_c/users" -path '*/Quillon470/archive/*.kt470.txt' | wc -l; }
+# The archive's images by name. A new fetch is a new name, not a higher
+# count: once the archive holds its 200 the count stays.
+archived_images() { find "$WINEPREFIX/drive_c/users" -path '*/Quillon470/archive/*.kt470.txt' | sort; }
+new_images() { comm -13 <(printf '%s\n' "$1") <(archived_images) | grep -c . || true; }
 
 begin_case "window: /E3 unattended ends by itself, settings untouched, the fetch archived"
 start_sim device 5
@@ -122,7 +125,7 @@ expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
 expect_file "ZIVID.txt" "$PROGRAM_DIR/ZIVID.txt" "$SESSIONS/ziv_E3/expected/ZIVID.txt"
 settings >"$CASE_DIR/settings-after"
 expect_file "settings" "$CASE_DIR/settings-after" "$CASE_DIR/settings-before"
-[ "$(archived_images)" -eq $((images_before + 1)) ] || CASE_PROBLEMS+=("no image archived")
+[ "$(new_images "$images_before")" -eq 1 ] || CASE_PROBLEMS+=("no image archived")
 end_case
 
 begin_case "window: Archive=false in the settings archives nothing"
@@ -133,7 +136,7 @@ start_window /E3 "$(win_path "$CASE_DIR/mess.dat")"
 wait_window
 [ "$WINDOW_RC" -eq 0 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC, expected 0")
 expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
-[ "$(archived_images)" -eq "$images_before" ] || CASE_PROBLEMS+=("an image was archived")
+[ "$(new_images "$images_before")" -eq 0 ] || CASE_PROBLEMS+=("an image was archived")
 wine reg delete "$SETTINGS_KEY" /v Archive /f >/dev/null 2>&1
 end_case
 
