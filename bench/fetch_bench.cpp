@@ -286,10 +286,11 @@ int main(int argc, char** argv) {
   if (floor) {
     constexpr long kFloorBytes = 10000;
     const Run bare = BareReader(kFloorBytes);
-    std::printf("bare reader of %ld bytes paced at 9600 baud: exit %d, wall %.2f s, processor "
-                "%.3f s = %.2f %% of wall\n",
-                kFloorBytes, bare.exitStatus, bare.wallSeconds, bare.cpuSeconds,
-                100 * bare.cpuSeconds / bare.wallSeconds);
+    std::printf(
+        "bare reader of %ld bytes paced at 9600 baud: exit %d, wall %.2f s, processor "
+        "%.3f s = %.2f %% of wall\n",
+        kFloorBytes, bare.exitStatus, bare.wallSeconds, bare.cpuSeconds,
+        100 * bare.cpuSeconds / bare.wallSeconds);
   }
   std::error_code ignored;
   fs::remove_all(folder, ignored);

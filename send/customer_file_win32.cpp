@@ -21,8 +21,8 @@ CustomerFileRead OpenForReading(const std::string& path, FileId& file) {
   // Read-only, and others may only read meanwhile: a file that another
   // program has open for writing fails here with a sharing violation. A
   // folder fails with "access denied".
-  const HANDLE h = CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h = CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     return NameCannotExist(GetLastError()) ? CustomerFileRead::NotFound
                                            : CustomerFileRead::ReadError;

@@ -44,12 +44,12 @@ void Layout(HWND dialog, DialogData& data) {
 
   const HWND icon = AddChild(dialog, L"STATIC", nullptr, SS_ICON, kIconId, data.font);
   SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_QUESTION)), 0);
-  const HWND text = AddChild(dialog, L"STATIC", data.text->c_str(), SS_LEFT | SS_NOPREFIX,
-                             kTextId, data.font);
+  const HWND text =
+      AddChild(dialog, L"STATIC", data.text->c_str(), SS_LEFT | SS_NOPREFIX, kTextId, data.font);
   const HWND yes = AddChild(dialog, L"BUTTON", L"&Ja", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
                             IDYES, data.font);
-  const HWND no = AddChild(dialog, L"BUTTON", L"&Nein", BS_PUSHBUTTON | WS_TABSTOP, IDNO,
-                           data.font);
+  const HWND no =
+      AddChild(dialog, L"BUTTON", L"&Nein", BS_PUSHBUTTON | WS_TABSTOP, IDNO, data.font);
 
   const SIZE textSize = TextSize(dialog, data.font, *data.text, px(kMaxTextWidth));
   const int iconSize = px(kIconSize);
@@ -124,8 +124,8 @@ bool ShowConfirmDialog(const std::wstring& title, const std::wstring& text, HWND
   DialogData data{&text};
   const std::vector<WORD> dialogTemplate = DialogTemplate(title);
   const INT_PTR answer = DialogBoxIndirectParamW(
-      GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
-      owner, DialogProc, reinterpret_cast<LPARAM>(&data));
+      GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), owner,
+      DialogProc, reinterpret_cast<LPARAM>(&data));
   if (data.font != nullptr) DeleteObject(data.font);
   return answer == IDYES;
 }

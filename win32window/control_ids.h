@@ -9,7 +9,7 @@
 namespace q470::win32 {
 
 inline constexpr int kFirstControlId = 100;
-inline constexpr int kFirstRadioItemId = 300;   // plus the item's index
+inline constexpr int kFirstRadioItemId = 300;    // plus the item's index
 inline constexpr int kBrowseButtonOffset = 100;  // a file field's browse button, beside it
 
 // The identifier of the form's control of that name; 0 for none.

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-
 namespace q470::win32 {
 
 namespace {
@@ -56,8 +55,8 @@ void TFilenameEdit::Create(HWND parent, int id, int browseId) {
                           instance, nullptr);
   // Beside the field, not inside it: edit and button controls both paint
   // through their parent's clipping, so one inside the other gets covered.
-  button_ = CreateWindowExW(0, L"BUTTON", L"...", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0,
-                            0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(browseId)),
+  button_ = CreateWindowExW(0, L"BUTTON", L"...", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0,
+                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(browseId)),
                             instance, nullptr);
   SetWindowSubclass(edit_, EditProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -111,8 +110,8 @@ void TFilenameEdit::Browse() {
   dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   dialog.lpstrTitle = DialogTitle.c_str();
   dialog.lpstrDefExt = DefaultExt.c_str();
-  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST |
-                 OFN_ENABLESIZING;
+  dialog.Flags =
+      OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
   if (!GetOpenFileNameW(&dialog)) return;
   SetFileName(name.data());
   SetFocus(edit_);

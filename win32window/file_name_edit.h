@@ -1,5 +1,5 @@
-// A file-name field with a browse button at its right end, which opens the system's open dialog (also with Alt+Down or F4, as a
-// combo box opens its list).
+// A file-name field with a browse button at its right end, which opens the system's open dialog
+// (also with Alt+Down or F4, as a combo box opens its list).
 #pragma once
 
 #include <windows.h>

@@ -29,7 +29,8 @@ bool IsPushButton(HWND window) {
   wchar_t className[16] = {};
   GetClassNameW(window, className, 16);
   const auto style = GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK;
-  return lstrcmpiW(className, L"BUTTON") == 0 && (style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON);
+  return lstrcmpiW(className, L"BUTTON") == 0 &&
+         (style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON);
 }
 
 void RegisterFormClass(HINSTANCE instance, WNDPROC windowProc) {
@@ -38,9 +39,9 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC windowProc) {
   windowClass.lpfnWndProc = windowProc;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  windowClass.hIconSm = static_cast<HICON>(LoadImageW(
-      instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  windowClass.hIconSm = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kFormClass;
@@ -63,8 +64,8 @@ bool TFormmain::Show(int showCommand) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterFormClass(instance, WindowProc);
   const form::Form& form = form::Formmain();
-  handle_ = CreateWindowExW(0, kFormClass, WideText(form.caption).c_str(), kFormStyle,
-                            form.left, form.top, 0, 0, nullptr, nullptr, instance, this);
+  handle_ = CreateWindowExW(0, kFormClass, WideText(form.caption).c_str(), kFormStyle, form.left,
+                            form.top, 0, 0, nullptr, nullptr, instance, this);
   if (handle_ == nullptr) return false;
   FormCreate();
   RestoreSettings();
@@ -95,9 +96,9 @@ void TFormmain::FormShow() {
   LayoutControls(dpi);
   // The designed client area, whatever the frame's measures on this system.
   const form::Form& form = form::Formmain();
-  const RECT frame = FrameForClient(
-      RECT{0, 0, Scaled(form.clientWidth, dpi), Scaled(form.clientHeight, dpi)}, kFormStyle, 0,
-      dpi);
+  const RECT frame =
+      FrameForClient(RECT{0, 0, Scaled(form.clientWidth, dpi), Scaled(form.clientHeight, dpi)},
+                     kFormStyle, 0, dpi);
   SetWindowPos(handle_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -194,8 +195,10 @@ void TFormmain::RunCommandLine() {
     FormStorage1.Active = false;
   }
   UpdateWindow(handle_);  // drawn before the job starts
-  if (commandLine.CommandLineJob == Job::Fetch) EditFileVon.SetFileName(WideText(commandLine.FileName));
-  if (commandLine.CommandLineJob == Job::Send) EditFileZum.SetFileName(WideText(commandLine.FileName));
+  if (commandLine.CommandLineJob == Job::Fetch)
+    EditFileVon.SetFileName(WideText(commandLine.FileName));
+  if (commandLine.CommandLineJob == Job::Send)
+    EditFileZum.SetFileName(WideText(commandLine.FileName));
   if (commandLine.Type) SetItemIndex(ItemOfFileType(*commandLine.Type));
   RunJob([&] {
     const FileType type = RunCommandLineJob(app_, commandLine, FileTypeOfItem(ItemIndex()));
@@ -281,7 +284,8 @@ void TFormmain::RestoreSettings() {
   EditFileZum.SetFileName(stored.EditFileZumFileName);
   const form::Form& form = form::Formmain();
   const POINT designed{form.left, form.top};
-  const POINT position = stored.Position && IsOnScreen(*stored.Position) ? *stored.Position : designed;
+  const POINT position =
+      stored.Position && IsOnScreen(*stored.Position) ? *stored.Position : designed;
   SetWindowPos(handle_, nullptr, position.x, position.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

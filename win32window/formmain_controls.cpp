@@ -3,7 +3,6 @@
 // Win32 alone needs is decided here.
 #include <windows.h>
 
-
 #include "base/wide_text.h"
 #include "form/formmain_form.h"
 #include "win32window/control_ids.h"
@@ -17,8 +16,7 @@ namespace {
 
 HMENU IdOf(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
 
-HWND MakeChild(HWND parent, const wchar_t* className, std::string_view text, DWORD style,
-               int id) {
+HWND MakeChild(HWND parent, const wchar_t* className, std::string_view text, DWORD style, int id) {
   return CreateWindowExW(0, className, WideText(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
                          0, 0, parent, IdOf(id), GetModuleHandleW(nullptr), nullptr);
 }
@@ -88,7 +86,8 @@ void TFormmain::CreateControls() {
         made = MakeChild(parent, L"STATIC", "", SS_BLACKFRAME | WS_GROUP, id);
         break;
       case form::Kind::Button:
-        made = MakeChild(parent, L"BUTTON", control.text, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, id);
+        made =
+            MakeChild(parent, L"BUTTON", control.text, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, id);
         break;
     }
     controls_[control.name] = made;

@@ -34,17 +34,14 @@ void WindowHost::SetBusyCursor(bool busy) {
 }
 
 // While a box is up the form is disabled and the pointer is the arrow.
-bool WindowHost::Confirm(const std::string& text) {
-  return Funcs::Confirm(WideText(text), Form);
-}
+bool WindowHost::Confirm(const std::string& text) { return Funcs::Confirm(WideText(text), Form); }
 
 void WindowHost::ErrorBox(const std::string& text) { Funcs::ShowError(WideText(text), Form); }
 
 void WindowHost::InfoBox(const std::string& text) { Funcs::ShowInfo(WideText(text), Form); }
 
 void WindowHost::ProcessMessages(int /*portFd*/) {
-  MsgWaitForMultipleObjectsEx(0, nullptr, kPortPollMilliseconds, QS_ALLINPUT,
-                              MWMO_INPUTAVAILABLE);
+  MsgWaitForMultipleObjectsEx(0, nullptr, kPortPollMilliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {

@@ -20,7 +20,8 @@ void CheckFrame(const RunningWindow& window, const form::Form& form, UINT dpi, P
   if (caption != form.caption) problems.push_back("caption \"" + caption + "\"");
   RECT client{};
   GetClientRect(window.Form(), &client);
-  if (client.right != win32::Scaled(form.clientWidth, dpi) || client.bottom != win32::Scaled(form.clientHeight, dpi)) {
+  if (client.right != win32::Scaled(form.clientWidth, dpi) ||
+      client.bottom != win32::Scaled(form.clientHeight, dpi)) {
     problems.push_back("client area " + Describe(client));
   }
   const auto style = GetWindowLongPtrW(window.Form(), GWL_STYLE);
@@ -47,7 +48,8 @@ void CheckControl(const RunningWindow& window, const form::Control& control, UIN
     if (browse == nullptr || !IsWindowVisible(browse) || button.left != place.right ||
         button.top != place.top || button.right - button.left != height ||
         button.bottom - button.top != height) {
-      problems.push_back(name + ": no browse button at the field's right end (" + Describe(button) + ")");
+      problems.push_back(name + ": no browse button at the field's right end (" + Describe(button) +
+                         ")");
     }
     UnionRect(&place, &place, &button);
   }
@@ -58,7 +60,8 @@ void CheckControl(const RunningWindow& window, const form::Control& control, UIN
   const bool placeOk = ownSize ? place.left == expected.left && place.top == expected.top &&
                                      place.right > place.left && place.bottom > place.top
                                : EqualRect(&place, &expected) != FALSE;
-  if (!placeOk) problems.push_back(name + " at " + Describe(place) + ", designed " + Describe(expected));
+  if (!placeOk)
+    problems.push_back(name + " at " + Describe(place) + ", designed " + Describe(expected));
 
   std::string text(control.text);
   if (control.name == "Labelversion") text += std::string(" ") + kVersionText;
@@ -76,7 +79,8 @@ void CheckControl(const RunningWindow& window, const form::Control& control, UIN
         problems.push_back(itemName + " is missing");
         continue;
       }
-      if (Utf8Text(TextOf(item)) != control.items[i]) problems.push_back(itemName + " says \"" + Utf8Text(TextOf(item)) + "\"");
+      if (Utf8Text(TextOf(item)) != control.items[i])
+        problems.push_back(itemName + " says \"" + Utf8Text(TextOf(item)) + "\"");
       const RECT itemPlace = PlaceIn(item, GetParent(item));
       RECT both{};
       if (!IntersectRect(&both, &itemPlace, &place) || !EqualRect(&both, &itemPlace)) {
@@ -85,7 +89,8 @@ void CheckControl(const RunningWindow& window, const form::Control& control, UIN
     }
     const int columns = control.columns;
     const RECT first = PlaceIn(window.RadioItem(0), window.Form());
-    const RECT last = PlaceIn(window.RadioItem(static_cast<int>(control.items.size()) - 1), window.Form());
+    const RECT last =
+        PlaceIn(window.RadioItem(static_cast<int>(control.items.size()) - 1), window.Form());
     if (columns == 2 && !(last.left > first.left && last.top == first.top)) {
       problems.push_back(name + ": the last item is not at the top of the second column");
     }

@@ -33,7 +33,6 @@ bool Fails(const std::string& why) {
   return false;
 }
 
-
 // Every input of a job disabled, BtExit not.
 bool InputsDisabled(const RunningWindow& window) {
   const bool disabled =
@@ -43,7 +42,8 @@ bool InputsDisabled(const RunningWindow& window) {
       !IsWindowEnabled(window.BrowseButton("EditFileVon")) &&
       !IsWindowEnabled(window.BrowseButton("EditFileZum")) && !IsWindowEnabled(window.RadioItem(0));
   if (!disabled) return Fails("an input was live while the job ran");
-  if (!IsWindowEnabled(window.Control("BtExit"))) return Fails("BtExit was disabled during the job");
+  if (!IsWindowEnabled(window.Control("BtExit")))
+    return Fails("BtExit was disabled during the job");
   std::printf("inputs disabled during the job\n");
   return true;
 }
@@ -131,7 +131,8 @@ bool Answer(const RunningWindow& window, const std::string& caption) {
   if (!WaitFor([&] { return (box = window.FindBox(WideText(caption))) != nullptr; }, 60s)) {
     return Fails("no box \"" + caption + "\"");
   }
-  std::printf("%s: %s\n", caption.c_str(), Utf8Text(TextOf(GetDlgItem(box, kMessageBoxTextId))).c_str());
+  std::printf("%s: %s\n", caption.c_str(),
+              Utf8Text(TextOf(GetDlgItem(box, kMessageBoxTextId))).c_str());
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   return WaitFor([&] { return !IsWindow(box); }, 10s) ? true : Fails("the box stays");
 }
@@ -158,9 +159,12 @@ bool SilentWait(const RunningWindow& window) {
   const double cpuBefore = ProcessorMilliseconds(process);
   const auto wallBefore = std::chrono::steady_clock::now();
   HWND box = nullptr;
-  const bool shown = WaitFor([&] { return (box = window.FindBox(L"Informationen")) != nullptr; }, 60s);
+  const bool shown =
+      WaitFor([&] { return (box = window.FindBox(L"Informationen")) != nullptr; }, 60s);
   const double cpu = ProcessorMilliseconds(process) - cpuBefore;
-  const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count();
+  const double wall =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore)
+          .count();
   CloseHandle(process);
   if (!shown) return Fails("no \"Informationen\"");
   std::printf("waiting for the silent device: %.0f ms, processor %.0f ms (%.1f %%)\n", wall, cpu,
@@ -169,7 +173,8 @@ bool SilentWait(const RunningWindow& window) {
 }
 
 bool Fields(const RunningWindow& window) {
-  std::printf("EditFileVon: %s\nEditFileZum: %s\n", Utf8Text(TextOf(window.Control("EditFileVon"))).c_str(),
+  std::printf("EditFileVon: %s\nEditFileZum: %s\n",
+              Utf8Text(TextOf(window.Control("EditFileVon"))).c_str(),
               Utf8Text(TextOf(window.Control("EditFileZum"))).c_str());
   return true;
 }
@@ -177,7 +182,7 @@ bool Fields(const RunningWindow& window) {
 bool Close(const RunningWindow& window) {
   window.Click("BtExit");
   return WaitFor([&] { return !IsWindow(window.Form()); }, 30s) ? true
-                                                                 : Fails("the window stays open");
+                                                                : Fails("the window stays open");
 }
 
 // One text of the version resource's German string table.
@@ -201,9 +206,11 @@ bool Version(const std::string& program) {
   if (!VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length)) {
     return Fails("no fixed version");
   }
-  std::printf("FileVersion %u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
-              HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
-  for (const wchar_t* name : {L"ProductName", L"ProductVersion", L"CompanyName", L"FileDescription"}) {
+  std::printf("FileVersion %u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS),
+              LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+              LOWORD(fixed->dwFileVersionLS));
+  for (const wchar_t* name :
+       {L"ProductName", L"ProductVersion", L"CompanyName", L"FileDescription"}) {
     std::printf("%s: %s\n", Utf8Text(name).c_str(), VersionText(info, name).c_str());
   }
   std::printf("icons: %u\n", ExtractIconExW(path.c_str(), -1, nullptr, nullptr, 0));

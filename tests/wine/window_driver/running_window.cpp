@@ -1,6 +1,5 @@
 #include "window_driver/running_window.h"
 
-
 #include <cstdio>
 #include <thread>
 
@@ -67,13 +66,15 @@ bool RunningWindow::ClickThrough(std::string_view button,
   bool returned = false;
   std::thread click([&] {
     DWORD_PTR result = 0;
-    returned = SendMessageTimeoutW(form_, WM_COMMAND, MAKEWPARAM(win32::ControlId(button), BN_CLICKED),
-                                   reinterpret_cast<LPARAM>(Control(button)), SMTO_NORMAL, 120000,
-                                   &result) != 0;
+    returned = SendMessageTimeoutW(
+                   form_, WM_COMMAND, MAKEWPARAM(win32::ControlId(button), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(Control(button)), SMTO_NORMAL, 120000, &result) != 0;
   });
   const bool ok = meanwhile();
   click.join();
-  if (!returned) std::printf("the click on %.*s did not return\n", static_cast<int>(button.size()), button.data());
+  if (!returned)
+    std::printf("the click on %.*s did not return\n", static_cast<int>(button.size()),
+                button.data());
   return ok && returned;
 }
 
@@ -81,9 +82,7 @@ void RunningWindow::SetText(std::string_view control, const std::wstring& text) 
   SendMessageW(Control(control), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void RunningWindow::ChooseItem(int index) const {
-  SendMessageW(RadioItem(index), BM_CLICK, 0, 0);
-}
+void RunningWindow::ChooseItem(int index) const { SendMessageW(RadioItem(index), BM_CLICK, 0, 0); }
 
 HWND RunningWindow::FindBox(const std::wstring& caption) const {
   struct Search {
