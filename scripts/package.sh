@@ -49,7 +49,11 @@ windows_programs() {
   mkdir -p "$shipped"
   local program
   for program in quillon470.exe quillon470-cli.exe; do
-    x86_64-w64-mingw32-strip -o "$shipped/$program" "$build/bin/$program"
+    # Once per build: strip stamps the time into the program's header, so
+    # stripping again for the .zip would ship other bytes than the installer.
+    if [ ! "$shipped/$program" -nt "$build/bin/$program" ]; then
+      x86_64-w64-mingw32-strip -o "$shipped/$program" "$build/bin/$program"
+    fi
   done
   printf '%s' "$shipped"
 }

@@ -47,6 +47,8 @@ for file in quillon470.exe quillon470-cli.exe README.md LICENSE.txt; do
 done
 cmp -s "$INSTALLED_DIR/quillon470.exe" "$WIN_BIN/../shipped/quillon470.exe" ||
   CASE_PROBLEMS+=("the installed window is not this version's")
+unzip -p "$ZIP" quillon470-1.2.18-windows/quillon470.exe | cmp -s - "$INSTALLED_DIR/quillon470.exe" ||
+  CASE_PROBLEMS+=("the .zip's window is not the installer's")
 [ "$(start_menu_entries)" -eq 1 ] || CASE_PROBLEMS+=("no start menu entry \"Dateninterface für KT470\"")
 end_case
 
