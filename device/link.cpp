@@ -124,6 +124,7 @@ Answer DeviceLink::SendRequest(const std::string& command) {
   // Bytes left from before first; the port is read when it wakes the wait
   // (a read right after the write would find nothing yet).
   bool mayRead = false;
+  bool tooLong = false;
   for (;;) {
     std::uint8_t b;
     while (NextByte(b, mayRead)) {
@@ -134,9 +135,13 @@ Answer DeviceLink::SendRequest(const std::string& command) {
       // A device that ends its replies with CR LF leaves the LF in front of
       // the next reply; it is no part of that reply.
       if (b == kLineFeed && reply.empty()) continue;
+      if (reply.size() == kMaxReplyBytes) {
+        tooLong = true;
+        break;
+      }
       reply += static_cast<char>(b);
     }
-    if (answer.Complete) break;
+    if (answer.Complete || tooLong) break;
     // An unplugged device will never answer: give up now instead of
     // waiting out the time-out on a line that wakes every wait at once.
     if (Serial.LineLost()) break;
@@ -150,7 +155,12 @@ Answer DeviceLink::SendRequest(const std::string& command) {
 
   if (!answer.Complete) {
     failed_ = true;
-    if (trace_ != nullptr) trace_->Note(Serial.LineLost() ? "line lost (hang-up)" : "no answer");
+    if (trace_ != nullptr) {
+      trace_->Note(tooLong ? "reply too long (over " + std::to_string(kMaxReplyBytes) +
+                                 " bytes without CR)"
+                   : Serial.LineLost() ? "line lost (hang-up)"
+                                       : "no answer");
+    }
     host_.ShowInfo("Keine Antwort vom KT470", ExitStatus::NoAnswer);
   } else {
     if (trace_ != nullptr) trace_->Flush();

@@ -19,6 +19,13 @@ namespace q470 {
 class Host;
 class ByteTrace;
 
+// The longest reply the link accepts. The longest real one is a measurement
+// record (about 210 bytes; the program reads no further than 205); ten
+// times that leaves room for any firmware, while a device that streams
+// megabytes without a CR fails its request at once instead of filling the
+// memory (and, as its identification, the archive's file names).
+constexpr std::size_t kMaxReplyBytes = 2048;
+
 class DeviceLink {
  public:
   DeviceLink(Host& host, PortFinder findPort);

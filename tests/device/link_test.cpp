@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "device/byte_trace.h"
 #include "support/other_user.h"
@@ -253,6 +254,44 @@ TEST_F(LinkOnSim, TraceHoldsEveryByteBothWays) {
   EXPECT_NE(text.find("  KT470 V2.10 SN 1\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" RX  32 33 34 35 0D "), std::string::npos) << text;
   EXPECT_EQ(text.find(" 0A "), std::string::npos) << text;
+}
+
+// A device that streams without ending its reply must not fill the memory:
+// the longest reply accepted is kMaxReplyBytes, one byte more fails the
+// request as no answer does, without waiting out the time-out.
+TEST_F(LinkOnSim, AReplyLongerThanAnyRealOneFailsAtOnce) {
+  const struct {
+    std::size_t length;
+    bool complete;
+  } cases[] = {{kMaxReplyBytes, true}, {kMaxReplyBytes + 1, false}, {60000, false}};
+  for (const auto& c : cases) {
+    host_.boxes.clear();
+    host_.ClearFailure();
+    test::PtyPair pty;
+    UsePort({1, pty.SlavePath(), false});
+    ASSERT_TRUE(link_->OpenLink());
+    const fs::path file = dir_ / "trace.txt";
+    ByteTrace trace(file.string());
+    link_->SetTrace(&trace);
+    std::thread device([&pty, &c] { pty.SendWhileHeld(std::string(c.length, 'A') + "\r"); });
+    const Answer answer = link_->SendRequest("R004");
+    link_->CloseLink();
+    device.join();
+    link_->SetTrace(nullptr);
+    EXPECT_EQ(answer.Complete, c.complete) << c.length;
+    EXPECT_LE(answer.Text.size(), kMaxReplyBytes) << c.length;
+    if (c.complete) {
+      EXPECT_TRUE(host_.boxes.empty()) << c.length;
+      continue;
+    }
+    // Failed on the byte too many, not by the clock.
+    EXPECT_GT(link_->TicksLeft(), 0) << c.length;
+    EXPECT_TRUE(NoAnswerBoxOnly()) << c.length;
+    EXPECT_EQ(host_.Failure(), ExitStatus::NoAnswer);
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("reply too long"), std::string::npos) << text.substr(0, 200);
+  }
 }
 
 class OpenLinkFailure : public LinkOnSim {

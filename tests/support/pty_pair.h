@@ -30,6 +30,22 @@ class PtyPair {
     [[maybe_unused]] const ssize_t n = ::write(master_, bytes.data(), bytes.size());
   }
 
+  // Sends as much of `bytes` as the port takes while it is held open, as a
+  // device that streams does: a line holds only a few kilobytes, and the
+  // rest is dropped once the port is closed.
+  void SendWhileHeld(const std::string& bytes) const {
+    const int flags = ::fcntl(master_, F_GETFL);
+    ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      pollfd pfd{master_, POLLOUT, 0};
+      if (::poll(&pfd, 1, -1) < 0 || (pfd.revents & (POLLHUP | POLLERR)) != 0) break;
+      const ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);
+      if (n > 0) sent += static_cast<std::size_t>(n);
+    }
+    ::fcntl(master_, F_SETFL, flags);
+  }
+
   // Reads what the port sent until `count` bytes have come or a second passed.
   std::string Receive(std::size_t count) const {
     std::string bytes;
