@@ -1,8 +1,6 @@
 #include "app/app_core.h"
 
-#include "app/archive.h"
 #include "app/user_folders.h"
-#include "app/version.h"
 #include "fetch/fetch_job.h"
 #include "send/send_job.h"
 
@@ -25,33 +23,20 @@ class JobScope {
 }  // namespace
 
 AppCore::AppCore(Host& h, PortFinder findPort, std::string programFolder)
-    : host(h), Link(h, std::move(findPort)), ProgramFolder(std::move(programFolder)) {}
+    : host(h), Link(h, std::move(findPort)), ProgramFolder(std::move(programFolder)), archive_(h) {}
 
 bool AppCore::RunFetch(const std::string& fileName, FileType type) {
   if (jobRunning_) return false;
   JobScope scope(jobRunning_);
-  const ImageKeeper keepImage = [this](DeviceImage& image) { KeepImage(image); };
   FetchMeasurements(
-      Link, host, Fetch, type, fileName, [this] { return ZividPath(); },
-      ArchiveEnabled ? keepImage : nullptr);
+      Link, host, Fetch, type, fileName, [this] { return ZividPath(); }, Archive());
   return true;
-}
-
-// An image that cannot be kept is a failure of the fetch: it was promised.
-void AppCore::KeepImage(DeviceImage& image) {
-  image.Program = kVersionText;
-  const std::string folder = ArchiveFolder();
-  std::string path;
-  if (folder.empty() || !ArchiveImage(folder, image, path)) {
-    host.ShowError("Schreibfehler " + (path.empty() ? UserDataFolder() + "archive" : path),
-                   ExitStatus::FileError);
-  }
 }
 
 bool AppCore::RunSend(const std::string& fileName, FileType type) {
   if (jobRunning_) return false;
   JobScope scope(jobRunning_);
-  SendCustomers(Link, host, type, fileName, CommandLineJob != Job::None);
+  SendCustomers(Link, host, type, fileName, CommandLineJob != Job::None, Archive());
   return true;
 }
 

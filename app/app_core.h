@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/archive_keeper.h"
 #include "app/job.h"
 #include "base/host.h"
 #include "device/link.h"
@@ -40,8 +41,9 @@ class AppCore {
   std::string ZividPath() const;
 
  private:
-  void KeepImage(DeviceImage& image);
+  ImageKeeper* Archive() { return ArchiveEnabled ? &archive_ : nullptr; }
 
+  ArchiveKeeper archive_;
   bool jobRunning_ = false;
 };
 

@@ -1,7 +1,9 @@
 #include "app/archive.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -11,6 +13,7 @@
 #include "base/file_path.h"
 #include "base/host.h"
 #include "export/device_image_file.h"
+#include "export/staged_file.h"
 #include "fetch/image_fetch.h"
 
 namespace q470 {
@@ -58,24 +61,55 @@ bool IsImageName(const std::string& name) {
   return name[15] == '-';
 }
 
-// A name no file in `folder` has yet; empty when all are taken.
-std::string FreePath(const std::string& folder, const std::string& name) {
+// Gives the complete image `publish` names the first free name of the
+// fetch's: "<stem>.kt470.txt", then "<stem>~02.kt470.txt" and on. Each name
+// is claimed in one step that never replaces a file, so two fetches in the
+// same second never overwrite each other's image.
+bool ClaimName(const std::string& folder, const std::string& name,
+               const std::function<StagedFile::Named(const std::string&)>& publish,
+               std::string& path) {
   const std::string stem = name.substr(0, name.size() - (sizeof kExtension - 1));
   for (int n = 1; n <= kMaxSameName; ++n) {
     char suffix[8] = "";
     if (n > 1) std::snprintf(suffix, sizeof suffix, "~%02d", n);
-    const std::string path = folder + stem + suffix + kExtension;
-    std::error_code ec;
-    if (!fs::exists(FsPath(path), ec) && !ec) return path;
+    path = folder + stem + suffix + kExtension;
+    switch (publish(path)) {
+      case StagedFile::Named::Done: return true;
+      case StagedFile::Named::NameTaken: continue;
+      case StagedFile::Named::Failed: return false;
+    }
   }
-  return std::string();
+  return false;
 }
 
-void DeleteBeyond(const std::string& folder, std::size_t keep) {
-  const std::vector<std::string> images = ArchivedImages(folder);
-  for (std::size_t i = keep; i < images.size(); ++i) {
+// The image just written is never among those deleted, however its time
+// compares with theirs (a clock that once ran ahead).
+void DeleteBeyond(const std::string& folder, std::size_t keep, const std::string& justWritten) {
+  std::vector<std::string> images = ArchivedImages(folder);
+  images.erase(std::remove(images.begin(), images.end(), justWritten), images.end());
+  const std::size_t others = keep > 0 ? keep - 1 : 0;
+  for (std::size_t i = others; i < images.size(); ++i) {
     std::error_code ignored;
     fs::remove(FsPath(images[i]), ignored);
+  }
+}
+
+bool IsTemporaryName(const std::string& name) {
+  return name.rfind(".q470-", 0) == 0 && name.size() > 10 &&
+         name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+// A killed program leaves its temporary files behind, whole images among
+// them; those older than a day belong to no running fetch.
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+  const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(FsPath(folder), ec)) {
+    std::error_code fileError;
+    if (!IsTemporaryName(NameOf(entry.path().filename())) || !entry.is_regular_file(fileError))
+      continue;
+    const auto written = entry.last_write_time(fileError);
+    if (!fileError && written < dayAgo) fs::remove(entry.path(), fileError);
   }
 }
 
@@ -89,6 +123,7 @@ std::string ArchiveFolderPath() {
 std::string ArchiveFolder() {
   const std::string folder = ArchiveFolderPath();
   if (!MakePrivateFolder(folder.substr(0, folder.size() - 1))) return std::string();
+  RemoveStaleTemporaryFiles(folder);
   return folder;
 }
 
@@ -100,24 +135,45 @@ std::string ImageFileName(const DeviceImage& image) {
   return stamp + ZivPart(image.ZivIdent) + kExtension;
 }
 
+// Newest first by the time each was written; images written in the same
+// moment by name, whose suffixes count up.
 std::vector<std::string> ArchivedImages(const std::string& folder) {
-  std::vector<std::string> names;
+  struct Image {
+    fs::file_time_type written;
+    std::string name;
+  };
+  std::vector<Image> images;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(FsPath(folder), ec)) {
     const std::string name = NameOf(entry.path().filename());
-    std::error_code typeError;
-    if (IsImageName(name) && entry.is_regular_file(typeError)) names.push_back(name);
+    std::error_code fileError;
+    if (!IsImageName(name) || !entry.is_regular_file(fileError)) continue;
+    const fs::file_time_type written = entry.last_write_time(fileError);
+    images.push_back({fileError ? fs::file_time_type::min() : written, name});
   }
-  std::sort(names.rbegin(), names.rend());
-  for (std::string& name : names) name = folder + name;
-  return names;
+  std::sort(images.begin(), images.end(), [](const Image& a, const Image& b) {
+    return a.written != b.written ? a.written > b.written : a.name > b.name;
+  });
+  std::vector<std::string> paths;
+  for (const Image& image : images) paths.push_back(folder + image.name);
+  return paths;
 }
 
 bool ArchiveImage(const std::string& folder, const DeviceImage& image, std::string& path,
                   std::size_t keep) {
-  path = FreePath(folder, ImageFileName(image));
-  if (path.empty() || !SaveImageFile(path, image)) return false;
-  DeleteBeyond(folder, keep);
+  StagedFile file(folder, FileAccess::OwnerOnly);
+  file.Write(ImageText(image));
+  const auto publish = [&file](const std::string& name) { return file.Publish(name); };
+  if (!ClaimName(folder, ImageFileName(image), publish, path)) return false;
+  DeleteBeyond(folder, keep, path);
+  return true;
+}
+
+bool ArchiveRecording(const std::string& folder, ImageRecorder& image, std::string& path,
+                      std::size_t keep) {
+  const auto publish = [&image](const std::string& name) { return image.Publish(name); };
+  if (!ClaimName(folder, ImageFileName(image.Head()), publish, path)) return false;
+  DeleteBeyond(folder, keep, path);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/device_image.h"
+#include "export/image_recorder.h"
 #include "export/file_type.h"
 
 namespace q470 {
@@ -27,14 +28,18 @@ std::string ArchiveFolderPath();
 // letters and digits, so names sort by time: "20240517-140322-ZIV4711.kt470.txt".
 std::string ImageFileName(const DeviceImage& image);
 
-// The archive's images in `folder` (other files are not), newest first.
+// The archive's images in `folder` (other files are not), newest written
+// first.
 std::vector<std::string> ArchivedImages(const std::string& folder);
 
-// Writes `image` into `folder` under a name no other image has (`path`),
-// then deletes the images beyond the newest `keep`. False when it could not
-// be written; nothing is deleted then.
+// Writes `image` into `folder` under a name no other file has (`path`),
+// then deletes the oldest images beyond `keep`, never the one just written.
+// False when it could not be written; nothing is deleted then.
 bool ArchiveImage(const std::string& folder, const DeviceImage& image, std::string& path,
                   std::size_t keep = kImagesKept);
+// The same for an image recorded as a fetch went, in `folder` already.
+bool ArchiveRecording(const std::string& folder, ImageRecorder& image, std::string& path,
+                      std::size_t keep = kImagesKept);
 
 // One archived image as the list shows it.
 struct ArchiveEntry {

@@ -199,29 +199,41 @@ namespace {
 // blocks; the checksum last.
 LineList ImageLines(const DeviceImage& image) {
   LineList lines;
-  lines.push_back(kHeading);
-  lines.push_back("fetched " + FetchTimeText(image.Fetched));
-  lines.push_back(Entry("program", "", image.Program));
-  lines.push_back(Entry("R004", "", image.Identification));
-  lines.push_back(Entry("R002", "", image.Ready));
-  lines.push_back(Entry("R212", "", image.ZivIdent));
-  lines.push_back(Entry("R402", "", image.FuelCount));
+  for (const std::string& line : ImageHeadLines(image)) lines.push_back(line);
+  for (const std::string& record : image.Records) lines.push_back(RecordEntry(record));
+  for (const auto& [index, block] : image.Blocks) lines.push_back(BlockEntry(index, block));
+
+  std::uint32_t crc = 0;
+  for (const std::string& chunk : lines.Chunks()) crc = Crc32(crc, chunk);
+  lines.push_back(ChecksumEntry(crc));
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> ImageHeadLines(const DeviceImage& image) {
+  std::vector<std::string> lines{kHeading,
+                                 "fetched " + FetchTimeText(image.Fetched),
+                                 Entry("program", "", image.Program),
+                                 Entry("R004", "", image.Identification),
+                                 Entry("R002", "", image.Ready),
+                                 Entry("R212", "", image.ZivIdent),
+                                 Entry("R402", "", image.FuelCount)};
   for (std::size_t i = 0; i < image.Fuels.size(); ++i)
     lines.push_back(FuelEntry(static_cast<int>(i) + 1, image.Fuels[i]));
   lines.push_back(Entry("R301", "", image.Counts));
   for (const std::string& customer : image.Customers)
     lines.push_back(Entry("customer", "", customer));
-  for (const std::string& record : image.Records) lines.push_back(Entry("record", "", record));
-  for (const auto& [index, block] : image.Blocks)
-    lines.push_back(Entry("block", RightAligned(index, 0) + " ", block));
-
-  std::uint32_t crc = 0;
-  for (const std::string& chunk : lines.Chunks()) crc = Crc32(crc, chunk);
-  lines.push_back(kCrcKey + Hex8(crc));
   return lines;
 }
 
-}  // namespace
+std::string RecordEntry(const std::string& record) { return Entry("record", "", record); }
+
+std::string BlockEntry(std::int32_t index, const std::string& block) {
+  return Entry("block", RightAligned(index, 0) + " ", block);
+}
+
+std::string ChecksumEntry(std::uint32_t crc) { return kCrcKey + Hex8(crc); }
 
 std::string ImageText(const DeviceImage& image) {
   const LineList lines = ImageLines(image);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/device_image.h"
 #include "export/line_list.h"
@@ -18,6 +19,16 @@ namespace q470 {
 
 // The file's bytes.
 std::string ImageText(const DeviceImage& image);
+
+// The file's pieces, for an image written as the fetch goes (each line
+// without its CR LF): everything before the records (the heading, the time,
+// the fixed replies, fuels and customers), then one entry per record, one
+// per block in the order of their indices, and the checksum of all bytes
+// before it.
+std::vector<std::string> ImageHeadLines(const DeviceImage& image);
+std::string RecordEntry(const std::string& record);
+std::string BlockEntry(std::int32_t index, const std::string& block);
+std::string ChecksumEntry(std::uint32_t crc);
 
 // False when `bytes` are not a whole, unchanged image.
 bool ParseImage(const std::string& bytes, DeviceImage& image);

@@ -4,7 +4,6 @@
 // temporary file.
 #include "export/transfer_file.h"
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -12,37 +11,14 @@
 
 namespace q470 {
 
-namespace {
-
-using transfer_file::FileId;
-using transfer_file::kNoFile;
-
-// Opens a new file that nobody else has, like mkstemp; a name already taken
-// is tried again with another.
-FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::string& tempPath) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device entropy;
-  std::minstd_rand pick(entropy());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = ".q470-";
-    for (int i = 0; i < 8; ++i) name += kLetters[pick() % (sizeof kLetters - 1)];
-    tempPath = folder + name + ".tmp";
-    FileId file = kNoFile;
-    const transfer_file::Created created = transfer_file::CreateNew(tempPath, access, file);
-    if (created == transfer_file::Created::Ok) return file;
-    if (created == transfer_file::Created::Failed) break;
-  }
-  return kNoFile;
-}
-
-}  // namespace
-
 bool SaveLineList(const std::string& path, const LineList& lines, FileAccess access) {
+  using transfer_file::FileId;
+  using transfer_file::kNoFile;
   std::string target = path;
   if (target.empty() || !transfer_file::ResolveTarget(target)) return false;
   const std::string folder = transfer_file::FolderOf(target);
   std::string tempPath;
-  const FileId file = CreateUniqueFile(folder, access, tempPath);
+  const FileId file = transfer_file::CreateUniqueFile(folder, access, tempPath);
   if (file == kNoFile) return false;
 
   // The list holds the file's bytes already: written as they are, in one pass.

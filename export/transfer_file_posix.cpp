@@ -87,6 +87,21 @@ bool ReplaceTarget(const std::string& temp, const std::string& target) {
   return ::rename(temp.c_str(), target.c_str()) == 0;
 }
 
+// A second name, then the temporary one dropped: link() never replaces.
+// A file system without hard links (some network and FAT mounts) gets the
+// name only when nothing has it yet, checked just before.
+Created NameNew(const std::string& temp, const std::string& target) {
+  if (::link(temp.c_str(), target.c_str()) == 0) {
+    ::unlink(temp.c_str());
+    return Created::Ok;
+  }
+  if (errno == EEXIST) return Created::NameTaken;
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return Created::Failed;
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) == 0) return Created::NameTaken;
+  return ::rename(temp.c_str(), target.c_str()) == 0 ? Created::Ok : Created::Failed;
+}
+
 void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
 
 // A folder that refuses this is no failure.

@@ -76,6 +76,16 @@ bool ReplaceTarget(const std::string& temp, const std::string& target) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// Without MOVEFILE_REPLACE_EXISTING the move never replaces.
+Created NameNew(const std::string& temp, const std::string& target) {
+  if (MoveFileExW(WideText(temp).c_str(), WideText(target).c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+    return Created::Ok;
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Created::NameTaken
+                                                                     : Created::Failed;
+}
+
 void RemoveFile(const std::string& path) { DeleteFileW(WideText(path).c_str()); }
 
 void SyncFolder(const std::string&) {}

@@ -1,6 +1,7 @@
 #include "fetch/fetch_job.h"
 
 #include <ctime>
+#include <memory>
 #include <optional>
 
 #include "base/host.h"
@@ -24,7 +25,7 @@ FetchTime LocalNow() {
 class Fetch {
  public:
   Fetch(DeviceLink& link, Host& host, FetchState& state, FileType type,
-        const ZividLocation& zividPath, DeviceImage& image)
+        const ZividLocation& zividPath, ImageRecorder* image)
       : link_(link),
         host_(host),
         f_(state),
@@ -50,8 +51,9 @@ class Fetch {
       return link_.SendRequest(command);
     };
     const ReadEnd end = ReadStoredData(request, host_, f_, type_, [this] {
-      image_.Fetched = LocalNow();
-      return image_.Fetched;
+      const FetchTime now = LocalNow();
+      if (image_ != nullptr) image_->SetFetched(now);
+      return now;
     });
     return link_.Failed() ? ReadEnd::LinkFailed : end;
   }
@@ -73,16 +75,16 @@ class Fetch {
   FetchState& f_;
   const FileType type_;
   const ZividLocation& zividLocation_;
-  DeviceImage& image_;
+  ImageRecorder* image_;
   std::string zividPath_;
 };
 
 // What the device answers while it lives goes into the image.
 class AnswersKept {
  public:
-  AnswersKept(DeviceLink& link, DeviceImage& image) : link_(link) {
+  AnswersKept(DeviceLink& link, ImageRecorder& image) : link_(link) {
     link_.SetAnswerObserver([&image](const std::string& command, const Answer& answer) {
-      TakeAnswer(image, command, answer);
+      image.Take(command, answer);
     });
   }
   ~AnswersKept() { link_.SetAnswerObserver(nullptr); }
@@ -97,17 +99,16 @@ class AnswersKept {
 
 void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType type,
                        const std::string& fileName, const ZividLocation& zividPath,
-                       const ImageKeeper& keepImage) {
+                       ImageKeeper* keeper) {
   if (!link.OpenLink()) return;
 
-  DeviceImage image;
+  // Without an archive the answers are not recorded at all.
+  const std::unique_ptr<ImageRecorder> image = keeper ? keeper->StartImage() : nullptr;
   ReadEnd end = ReadEnd::LinkFailed;
-  Fetch fetch(link, host, state, type, zividPath, image);
+  Fetch fetch(link, host, state, type, zividPath, image.get());
   {
-    // Without an archive the answers are not gathered: for a full device
-    // they would double the fetch's memory for nothing.
     std::optional<AnswersKept> kept;
-    if (keepImage) kept.emplace(link, image);
+    if (image) kept.emplace(link, *image);
     end = fetch.ReadDevice();
   }
 
@@ -123,8 +124,29 @@ void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType
   if (!ReportReadEnd(host, end) || failed) return;
   // The device was read to the end: its image is kept before the file is
   // saved, so a save that fails loses nothing.
-  if (keepImage) keepImage(image);
+  if (keeper) keeper->KeepImage(image.get());
   SaveChosenList(host, state, type, fileName);
+}
+
+ReadEnd ReadDeviceImage(DeviceLink& link, Host& host, ImageRecorder& image) {
+  const AnswersKept kept(link, image);
+  if (!OpenExchange(link).Complete || !link.SendRequest(command::kZivIdent).Complete) {
+    return ReadEnd::LinkFailed;
+  }
+  // Only what the image needs: a list for the smallest file type is made
+  // along the way, no file from it.
+  const auto state = std::make_unique<FetchState>();
+  const Requester request = [&link](const std::string& command) {
+    return link.SendRequest(command);
+  };
+  const ReadEnd end = ReadStoredData(request, host, *state, FileType::Csv, [&image] {
+    const FetchTime now = LocalNow();
+    image.SetFetched(now);
+    return now;
+  });
+  if (link.Failed()) return ReadEnd::LinkFailed;
+  ReportReadEnd(host, end);
+  return end;
 }
 
 }  // namespace q470

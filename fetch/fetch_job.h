@@ -6,6 +6,8 @@
 #include <string>
 
 #include "export/device_image.h"
+#include "fetch/image_keeper.h"
+#include "fetch/stored_data.h"
 #include "export/fetch_state.h"
 #include "export/file_type.h"
 
@@ -18,14 +20,18 @@ class Host;
 // written.
 using ZividLocation = std::function<std::string()>;
 
-// Given the image of a fetch that read the device to the end, before the
-// file is saved; tells the user itself when it cannot keep it.
-using ImageKeeper = std::function<void(DeviceImage& image)>;
-
 // Fetches into `state` and saves the list of `type` as `fileName` (nothing
-// is saved under a blank name). Tells the user through `host`.
+// is saved under a blank name). Tells the user through `host`. With a
+// keeper, what the device answers is recorded as it arrives and kept before
+// the file is saved.
 void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType type,
                        const std::string& fileName, const ZividLocation& zividPath,
-                       const ImageKeeper& keepImage = nullptr);
+                       ImageKeeper* keeper = nullptr);
+
+// Reads the whole device on an open link into `image`, as a fetch reads it
+// but without a file: the opening exchange, the ZIV identification, fuels,
+// customers and every record, with the fetch's progress in the status line.
+// The reading's end; the box of a failure has been shown.
+ReadEnd ReadDeviceImage(DeviceLink& link, Host& host, ImageRecorder& image);
 
 }  // namespace q470

@@ -5,6 +5,7 @@
 #include "base/scan.h"
 #include "send/customer_file.h"
 #include "send/customer_record.h"
+#include "send/measurement_backup.h"
 #include "base/host.h"
 #include "device/link.h"
 
@@ -46,23 +47,43 @@ bool ReadCustomerList(Host& host, FileType type, const std::string& fileName, bo
 }
 
 // How the exchange with the device ended.
-enum class SendEnd { Done, LinkFailed, ClearRefused, RecordRefused };
+enum class SendEnd { Done, LinkFailed, NotKept, ClearRefused, RecordRefused };
+
+// One step of the unlock and delete; false (the box shown where the device
+// refused) when the send must stop.
+bool Unlocked(DeviceLink& link, Host& host, const char* code) {
+  const Answer answer = link.SendRequest(code);
+  if (!answer.Complete) return false;
+  if (answer.IsRefusal()) {
+    host.ShowError("KT470 verweigert das Löschen der Kundennummern", ExitStatus::DeviceRefused);
+    return false;
+  }
+  return true;
+}
 
 // The exchange with the open link: identify, unlock, clear, then one "W303"
 // per customer line that is not blank. Returns at the first failure.
-SendEnd WriteCustomers(DeviceLink& link, Host& host, const std::vector<std::string>& customers) {
+SendEnd WriteCustomers(DeviceLink& link, Host& host, const std::vector<std::string>& customers,
+                       ImageKeeper* archive) {
   host.SetBusyCursor(true);
   host.SetStatus("Starten");
-  if (!OpenExchange(link).Complete) return SendEnd::LinkFailed;
+  const Answer identification = OpenExchange(link);
+  if (!identification.Complete) return SendEnd::LinkFailed;
   // Unlock, then have the device delete its customers and measurements. A
   // device that refuses either keeps its old data: customers written now
-  // would be added to the old ones.
+  // would be added to the old ones. With an archive, the measurements are
+  // kept first, between an unlock of their own (the counts need it) and the
+  // delete's.
+  const bool keepFirst = archive != nullptr;
+  if (keepFirst && !Unlocked(link, host, command::kAccessCode)) {
+    return link.Failed() ? SendEnd::LinkFailed : SendEnd::ClearRefused;
+  }
+  if (keepFirst && !BackUpMeasurements(link, host, *archive, identification.Text)) {
+    return link.Failed() ? SendEnd::LinkFailed : SendEnd::NotKept;
+  }
   for (const char* code : {command::kAccessCode, command::kDeleteCode}) {
-    const Answer answer = link.SendRequest(code);
-    if (!answer.Complete) return SendEnd::LinkFailed;
-    if (answer.IsRefusal()) {
-      host.ShowError("KT470 verweigert das Löschen der Kundennummern", ExitStatus::DeviceRefused);
-      return SendEnd::ClearRefused;
+    if (!Unlocked(link, host, code)) {
+      return link.Failed() ? SendEnd::LinkFailed : SendEnd::ClearRefused;
     }
   }
   link.PurgeInput();
@@ -86,15 +107,15 @@ SendEnd WriteCustomers(DeviceLink& link, Host& host, const std::vector<std::stri
 }  // namespace
 
 void SendCustomers(DeviceLink& link, Host& host, FileType type, const std::string& fileName,
-                   bool unattended) {
+                   bool unattended, ImageKeeper* archive) {
   std::vector<std::string> customers;
   if (!ReadCustomerList(host, type, fileName, unattended, customers)) return;
 
   if (!link.OpenLink()) return;  // OpenLink has told the user
 
-  const SendEnd end = WriteCustomers(link, host, customers);
+  const SendEnd end = WriteCustomers(link, host, customers, archive);
 
-  host.SetStatus(end == SendEnd::LinkFailed || end == SendEnd::ClearRefused ? "Fehler" : "Fertig");
+  host.SetStatus(end == SendEnd::Done || end == SendEnd::RecordRefused ? "Fertig" : "Fehler");
   host.SetBusyCursor(false);
   link.CloseLink();
 }

@@ -74,6 +74,9 @@ class SendJob : public ::testing::Test {
           return PortLookup{1, path, false};
         },
         folder_.Path(""));
+    // The exchange itself, as a send without the archive has it; the
+    // backup before the delete has tests of its own.
+    app_->ArchiveEnabled = false;
     host_.onTick = [this] { app_->OnTick(); };
   }
 

@@ -1,0 +1,72 @@
+#include "export/staged_file.h"
+
+#include <random>
+
+namespace q470 {
+
+namespace transfer_file {
+
+FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::string& tempPath) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device entropy;
+  std::minstd_rand pick(entropy());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = kTempPrefix;
+    for (int i = 0; i < 8; ++i) name += kLetters[pick() % (sizeof kLetters - 1)];
+    tempPath = folder + name + kTempSuffix;
+    FileId file = kNoFile;
+    const Created created = CreateNew(tempPath, access, file);
+    if (created == Created::Ok) return file;
+    if (created == Created::Failed) break;
+  }
+  return kNoFile;
+}
+
+}  // namespace transfer_file
+
+StagedFile::StagedFile(const std::string& folder, FileAccess access)
+    : access_(access), folder_(folder) {
+  file_ = transfer_file::CreateUniqueFile(folder, access, tempPath_);
+  ok_ = file_ != transfer_file::kNoFile;
+}
+
+StagedFile::~StagedFile() {
+  if (file_ != transfer_file::kNoFile && !closed_) transfer_file::CloseFile(file_);
+  if (file_ != transfer_file::kNoFile && !published_) transfer_file::RemoveFile(tempPath_);
+}
+
+bool StagedFile::Write(std::string_view bytes) {
+  if (!ok_ || closed_) return false;
+  ok_ = transfer_file::WriteAll(file_, bytes.data(), bytes.size());
+  return ok_;
+}
+
+bool StagedFile::Close() {
+  if (!ok_ || closed_) return ok_;
+  // A private file's flush does not look at its target.
+  ok_ = transfer_file::FlushToDisk(file_, access_, tempPath_);
+  closed_ = true;
+  if (!transfer_file::CloseFile(file_)) ok_ = false;
+  return ok_;
+}
+
+StagedFile::Named StagedFile::Publish(const std::string& target) {
+  if (published_) return Named::Failed;
+  if (!closed_ && access_ != FileAccess::OwnerOnly) {
+    ok_ = ok_ && transfer_file::FlushToDisk(file_, access_, target);
+    closed_ = true;
+    if (!transfer_file::CloseFile(file_)) ok_ = false;
+  }
+  if (!Close()) return Named::Failed;
+  switch (transfer_file::NameNew(tempPath_, target)) {
+    case transfer_file::Created::Ok:
+      published_ = true;
+      transfer_file::SyncFolder(folder_);
+      return Named::Done;
+    case transfer_file::Created::NameTaken: return Named::NameTaken;
+    case transfer_file::Created::Failed: break;
+  }
+  return Named::Failed;
+}
+
+}  // namespace q470

@@ -1,0 +1,23 @@
+// Before a send has the device delete its measurements, every measurement
+// record in the device must be in an archived image: an office that sends
+// tomorrow's customers before it fetched today's measurements loses nothing.
+#pragma once
+
+#include <string>
+
+namespace q470 {
+
+class DeviceLink;
+class Host;
+class ImageKeeper;
+
+// On an open, unlocked link whose identification was `identification`. Right after a
+// fetch the device's newest image still matches it (the counts and the last
+// record agree): then two requests suffice. Otherwise the whole device is
+// read into a new image first. False when the measurements could not be
+// kept: the box of that failure has been shown, and the send must stop
+// before it deletes anything.
+bool BackUpMeasurements(DeviceLink& link, Host& host, ImageKeeper& archive,
+                        const std::string& identification);
+
+}  // namespace q470
