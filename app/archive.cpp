@@ -82,11 +82,24 @@ bool ClaimName(const std::string& folder, const std::string& name,
   return false;
 }
 
-// The image just written is never among those deleted, however its time
-// compares with theirs (a clock that once ran ahead).
-void DeleteBeyond(const std::string& folder, std::size_t keep, const std::string& justWritten) {
+// The image just written is the newest and is never deleted, however the
+// times of the others compare with the clock (one that once ran ahead left
+// images "from the future"): its time is set past theirs where needed.
+// Then the oldest beyond `keep` go.
+void KeepNewest(const std::string& folder, std::size_t keep, const std::string& justWritten) {
   std::vector<std::string> images = ArchivedImages(folder);
   images.erase(std::remove(images.begin(), images.end(), justWritten), images.end());
+  std::error_code ec;
+  const fs::path written = FsPath(justWritten);
+  if (!images.empty()) {
+    const fs::file_time_type newestOther = fs::last_write_time(FsPath(images.front()), ec);
+    // The finest step first; a file system with coarse times gets seconds.
+    for (const auto step : {fs::file_time_type::duration(std::chrono::microseconds(1)),
+                            fs::file_time_type::duration(std::chrono::seconds(2))}) {
+      if (ec || fs::last_write_time(written, ec) > newestOther || ec) break;
+      fs::last_write_time(written, newestOther + step, ec);
+    }
+  }
   const std::size_t others = keep > 0 ? keep - 1 : 0;
   for (std::size_t i = others; i < images.size(); ++i) {
     std::error_code ignored;
@@ -165,7 +178,7 @@ bool ArchiveImage(const std::string& folder, const DeviceImage& image, std::stri
   file.Write(ImageText(image));
   const auto publish = [&file](const std::string& name) { return file.Publish(name); };
   if (!ClaimName(folder, ImageFileName(image), publish, path)) return false;
-  DeleteBeyond(folder, keep, path);
+  KeepNewest(folder, keep, path);
   return true;
 }
 
@@ -173,7 +186,7 @@ bool ArchiveRecording(const std::string& folder, ImageRecorder& image, std::stri
                       std::size_t keep) {
   const auto publish = [&image](const std::string& name) { return image.Publish(name); };
   if (!ClaimName(folder, ImageFileName(image.Head()), publish, path)) return false;
-  DeleteBeyond(folder, keep, path);
+  KeepNewest(folder, keep, path);
   return true;
 }
 

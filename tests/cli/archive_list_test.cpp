@@ -3,7 +3,10 @@
 // apart from other files, and device text that cannot steer a terminal.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,53 @@ TEST(ArchiveNames, OnlyImagesAreListedAndDeleted) {
   ASSERT_TRUE(ArchiveImage(folder.Folder(), ImageOf("ZIV", 2), path, 1));
   EXPECT_EQ(ArchivedImages(folder.Folder()), (std::vector<std::string>{path}));
   EXPECT_EQ(folder.Names().size(), 6u);  // the five others and the newest image
+}
+
+// Images written while the clock ran a year ahead carry later names and
+// times than any written since: the new image is still the newest, taken
+// as "latest", and never the one the pruning deletes.
+TEST(ArchiveNames, AClockThatOnceRanAheadNeverCostsTheNewImage) {
+  const test::TempFolder folder("archive");
+  std::vector<std::string> ahead;
+  for (int second = 1; second <= 3; ++second) {
+    DeviceImage image = ImageOf("ZIV", second);
+    image.Fetched.Day.Year = 2099;
+    std::string path;
+    ASSERT_TRUE(ArchiveImage(folder.Folder(), image, path));
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() + std::chrono::hours(24 * 365));
+    ahead.push_back(path);
+  }
+  std::string path;
+  ASSERT_TRUE(ArchiveImage(folder.Folder(), ImageOf("ZIV"), path, 3));
+  EXPECT_EQ(ArchivedImages(folder.Folder()), (std::vector<std::string>{path, ahead[2], ahead[1]}));
+}
+
+// A killed program leaves its temporary files (whole images) behind:
+// opening the archive removes those older than a day, and only those.
+TEST(ArchiveFolder, TemporaryFilesOlderThanADayAreRemovedWhenItOpens) {
+  const std::string folder = ArchiveFolder();
+  ASSERT_FALSE(folder.empty());
+  const auto dayAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(25);
+  const struct {
+    std::string name;
+    bool old;
+    bool kept;
+  } cases[] = {
+      {".q470-abcdefgh.tmp", true, false},
+      {".q470-ijklmnop.tmp", false, true},
+      {"notes.tmp", true, true},
+      {"20240507-040322-ZIV.kt470.txt", true, true},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder + c.name) << "x";
+    if (c.old) std::filesystem::last_write_time(folder + c.name, dayAgo);
+  }
+  ASSERT_EQ(ArchiveFolder(), folder);
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(folder + c.name), c.kept) << c.name;
+    std::filesystem::remove(folder + c.name);
+  }
 }
 
 TEST(ArchiveList, DeviceTextIsShownAsUtf8WithoutControlBytes) {

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "support/other_user.h"
 #include "support/port_holder_process.h"
@@ -93,6 +95,31 @@ TEST(CliProgram, APortThatAnotherProgramHoldsNamesThatProgram) {
   EXPECT_EQ(r.err, "Fehler: KT470 nicht gefunden\nHinweis: Die Schnittstelle " + pty.SlavePath() +
                        " ist von einem anderen Programm belegt: minicom (Prozess " +
                        std::to_string(other.Pid()) + ").\n");
+}
+
+// A device that answers with far more than any real reply (here 200 kB,
+// no CR before the end) ends the job as no answer does: nothing saved, no
+// image of its bytes in the archive, the trace saying why.
+TEST(CliProgram, ADeviceThatFloodsItsRepliesGetsNoAnswer) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("q470-flood-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  test::PtyPair pty;
+  std::thread device([&pty] {
+    pty.Receive(5);  // "R004" and its CR
+    pty.SendWhileHeld(std::string(200000, 'A') + "\r");
+  });
+  const std::string file = (folder / "mess.dat").string();
+  const std::string trace = (folder / "trace.txt").string();
+  const auto r = test::RunProgram(kCli, {"--port", pty.SlavePath(), "--trace", trace, "/E3", file});
+  device.join();  // ends once the program has let go of the port
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err, "Informationen: Keine Antwort vom KT470\n");
+  EXPECT_FALSE(std::filesystem::exists(file));
+  std::ifstream in(trace);
+  const std::string traced((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(traced.find("reply too long"), std::string::npos);
+  std::filesystem::remove_all(folder);
 }
 
 // As root the program runs as user nobody (through setpriv), for whom the
