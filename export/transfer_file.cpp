@@ -4,10 +4,12 @@
 // temporary file.
 #include "export/transfer_file.h"
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/termination_cleanup.h"
 #include "export/transfer_file_system.h"
 
 namespace q470 {
@@ -18,8 +20,10 @@ using transfer_file::FileId;
 using transfer_file::kNoFile;
 
 // Opens a new file that nobody else has, like mkstemp; a name already taken
-// is tried again with another.
-FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::string& tempPath) {
+// is tried again with another. The name is noted before the file exists, so
+// that a signal that ends the program at any moment removes it.
+FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::string& tempPath,
+                        std::optional<RemovedOnTermination>& noted) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device entropy;
   std::minstd_rand pick(entropy());
@@ -27,9 +31,11 @@ FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::strin
     std::string name = ".q470-";
     for (int i = 0; i < 8; ++i) name += kLetters[pick() % (sizeof kLetters - 1)];
     tempPath = folder + name + ".tmp";
+    noted.emplace(tempPath);
     FileId file = kNoFile;
     const transfer_file::Created created = transfer_file::CreateNew(tempPath, access, file);
     if (created == transfer_file::Created::Ok) return file;
+    noted.reset();
     if (created == transfer_file::Created::Failed) break;
   }
   return kNoFile;
@@ -42,7 +48,8 @@ bool SaveLineList(const std::string& path, const LineList& lines, FileAccess acc
   if (target.empty() || !transfer_file::ResolveTarget(target)) return false;
   const std::string folder = transfer_file::FolderOf(target);
   std::string tempPath;
-  const FileId file = CreateUniqueFile(folder, access, tempPath);
+  std::optional<RemovedOnTermination> noted;  // until the rename is done
+  const FileId file = CreateUniqueFile(folder, access, tempPath, noted);
   if (file == kNoFile) return false;
 
   // The list holds the file's bytes already: written as they are, in one pass.
@@ -60,6 +67,7 @@ bool SaveLineList(const std::string& path, const LineList& lines, FileAccess acc
     transfer_file::RemoveFile(tempPath);
     return false;
   }
+  noted.reset();  // the name is the target's now
   transfer_file::SyncFolder(folder);
   return true;
 }
