@@ -4,6 +4,7 @@
 #include <climits>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "base/protected_links.h"
 
@@ -56,9 +57,9 @@ bool ReadLink(const std::string& path, std::string& text) {
 // kernel would reach, and its folder is the one a link's rule is checked in.
 bool FollowProtectedLinks(std::string& path) {
   if (path.empty()) return true;
-  std::string reached = !path.empty() && path.front() == '/' ? "/" : "";
+  std::string reached = path.front() == '/' ? "/" : "";
   std::deque<std::string> rest = PartsOf(path);
-  const bool endsInSlash = !path.empty() && path.back() == '/' && path != "/";
+  const bool endsInSlash = path.back() == '/' && path != "/";
   int followed = 0;
   while (!rest.empty()) {
     const std::string part = std::move(rest.front());
