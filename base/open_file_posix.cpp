@@ -7,12 +7,15 @@
 namespace q470 {
 
 // Not O_TRUNC: a file that others may read keeps its bytes until it is ours
-// alone.
+// alone. A terminal or a pipe (--trace /dev/stderr) is written as it is,
+// its mode left alone.
 std::FILE* OpenPrivateFileForWriting(const std::string& name) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) return nullptr;
-  std::FILE* file = nullptr;
-  if (::fchmod(fd, 0600) == 0 && ::ftruncate(fd, 0) == 0) file = ::fdopen(fd, "wb");
+  struct stat info {};
+  bool ready = ::fstat(fd, &info) == 0;
+  if (ready && S_ISREG(info.st_mode)) ready = ::fchmod(fd, 0600) == 0 && ::ftruncate(fd, 0) == 0;
+  std::FILE* file = ready ? ::fdopen(fd, "wb") : nullptr;
   if (file == nullptr) ::close(fd);
   return file;
 }
