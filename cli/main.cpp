@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device/byte_trace.h"
+#include "base/termination_cleanup.h"
 #include "base/scan.h"
 #include "app/app_core.h"
 #include "app/archive.h"
@@ -98,6 +99,9 @@ int Run(const q470::CliOptions& options) {
 
 int main(int argc, char** argv) {
   const q470::Utf8Console console;  // before the first word of German
+  // Ctrl+C, kill or a closed terminal end a job at once; a save under way
+  // leaves no temporary file and the old file as it was.
+  q470::RemoveTemporaryFilesOnTermination();
   const std::vector<std::string> args = q470::ProgramArguments(argc, argv);
   const q470::CliOptions options = q470::ParseCliOptions(args);
   if (!options.Error.empty()) {

@@ -14,7 +14,7 @@ std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::
 
 }  // namespace
 
-ByteTrace::ByteTrace(const std::string& fileName) : file_(OpenFileForWriting(fileName)) {
+ByteTrace::ByteTrace(const std::string& fileName) : file_(OpenPrivateFileForWriting(fileName)) {
   if (file_ != nullptr) {
     std::fprintf(file_, "# KT470 byte trace, started %s\n", Timestamp(Now()).c_str());
     std::fflush(file_);

@@ -23,7 +23,8 @@ namespace q470 {
 
 class ByteTrace {
  public:
-  // Creates or replaces the file.
+  // Creates or replaces the file, readable by the user alone: it holds every
+  // customer name.
   explicit ByteTrace(const std::string& fileName);
   ~ByteTrace();
   ByteTrace(const ByteTrace&) = delete;

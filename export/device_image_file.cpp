@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string_view>
 
 #include "base/file_path.h"
+#include "base/open_file.h"
 #include "export/transfer_file.h"
 
 namespace q470 {
@@ -265,19 +267,25 @@ bool ParseImage(const std::string& bytes, DeviceImage& image) {
   return parser.Complete();
 }
 
+// A FIFO or a device named as an image would never end (or never start):
+// only a regular file is read, and opening it does not wait.
 ImageRead ReadImageFile(const std::string& path, DeviceImage& image) {
-  std::ifstream in(FsPath(path), std::ios::binary);
-  if (!in) return ImageRead::NotFound;
+  std::FILE* opened = nullptr;
+  const ReadOpened result = OpenRegularFileForReading(path, opened);
+  if (result == ReadOpened::NotRegular) return ImageRead::Damaged;
+  if (result != ReadOpened::Ok) return ImageRead::NotFound;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(opened, std::fclose);
   // A device's memory fills a few megabytes: a far larger file is no image,
   // and is not read into memory whole.
   constexpr std::size_t kMaxImageBytes = 64u << 20;
   std::string bytes;
   char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
+    bytes.append(buffer, n);
     if (bytes.size() > kMaxImageBytes) return ImageRead::Damaged;
   }
-  if (in.bad()) return ImageRead::Damaged;
+  if (std::ferror(in.get()) != 0) return ImageRead::Damaged;
   return ParseImage(bytes, image) ? ImageRead::Ok : ImageRead::Damaged;
 }
 

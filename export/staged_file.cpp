@@ -6,7 +6,8 @@ namespace q470 {
 
 namespace transfer_file {
 
-FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::string& tempPath) {
+FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::string& tempPath,
+                        std::optional<RemovedOnTermination>& noted) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device entropy;
   std::minstd_rand pick(entropy());
@@ -14,9 +15,11 @@ FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::strin
     std::string name = kTempPrefix;
     for (int i = 0; i < 8; ++i) name += kLetters[pick() % (sizeof kLetters - 1)];
     tempPath = folder + name + kTempSuffix;
+    noted.emplace(tempPath);
     FileId file = kNoFile;
     const Created created = CreateNew(tempPath, access, file);
     if (created == Created::Ok) return file;
+    noted.reset();
     if (created == Created::Failed) break;
   }
   return kNoFile;
@@ -26,7 +29,7 @@ FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::strin
 
 StagedFile::StagedFile(const std::string& folder, FileAccess access)
     : access_(access), folder_(folder) {
-  file_ = transfer_file::CreateUniqueFile(folder, access, tempPath_);
+  file_ = transfer_file::CreateUniqueFile(folder, access, tempPath_, noted_);
   ok_ = file_ != transfer_file::kNoFile;
 }
 
@@ -61,6 +64,7 @@ StagedFile::Named StagedFile::Publish(const std::string& target) {
   switch (transfer_file::NameNew(tempPath_, target)) {
     case transfer_file::Created::Ok:
       published_ = true;
+      noted_.reset();  // the name is the image's now
       transfer_file::SyncFolder(folder_);
       return Named::Done;
     case transfer_file::Created::NameTaken: return Named::NameTaken;

@@ -5,6 +5,7 @@
 // temporary file is removed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,7 @@ class StagedFile {
   std::string folder_;
   std::string tempPath_;
   transfer_file::FileId file_ = transfer_file::kNoFile;
+  std::optional<RemovedOnTermination> noted_;  // until it has its name
   bool ok_ = false;
   bool closed_ = false;
   bool published_ = false;

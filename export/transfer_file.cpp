@@ -4,9 +4,11 @@
 // temporary file.
 #include "export/transfer_file.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/termination_cleanup.h"
 #include "export/transfer_file_system.h"
 
 namespace q470 {
@@ -18,7 +20,8 @@ bool SaveLineList(const std::string& path, const LineList& lines, FileAccess acc
   if (target.empty() || !transfer_file::ResolveTarget(target)) return false;
   const std::string folder = transfer_file::FolderOf(target);
   std::string tempPath;
-  const FileId file = transfer_file::CreateUniqueFile(folder, access, tempPath);
+  std::optional<RemovedOnTermination> noted;  // until the rename is done
+  const FileId file = transfer_file::CreateUniqueFile(folder, access, tempPath, noted);
   if (file == kNoFile) return false;
 
   // The list holds the file's bytes already: written as they are, in one pass.
@@ -36,6 +39,7 @@ bool SaveLineList(const std::string& path, const LineList& lines, FileAccess acc
     transfer_file::RemoveFile(tempPath);
     return false;
   }
+  noted.reset();  // the name is the target's now
   transfer_file::SyncFolder(folder);
   return true;
 }

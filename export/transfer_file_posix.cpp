@@ -1,23 +1,20 @@
 // Saving a file on POSIX systems: what differs from Windows. A symbolic link
-// is followed first, so the rename replaces the file it names, not it; the
-// folder is synced after the rename.
+// is followed first (where the kernel would follow it), so the rename
+// replaces the file it names, not it; the folder is synced after the rename.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <string>
 
+#include "base/protected_links.h"
 #include "export/transfer_file_system.h"
 
 namespace q470::transfer_file {
 
 namespace {
-
-// Linux gives up after as many links in a row.
-constexpr int kMaxLinksFollowed = 40;
 
 int AsFd(FileId file) { return static_cast<int>(file); }
 
@@ -28,21 +25,17 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Links followed one by one to the end of the chain, each relative one
-// against its own folder. The end need not exist yet (a dangling link
-// creates it). False only for a loop or a link that cannot be read; any
-// other problem with the path shows when it is written.
+// Links are followed where the kernel's protected_symlinks rule allows,
+// each relative one against its own folder; the end need not exist yet (a
+// dangling link creates it). What is there already must be a regular file:
+// a rename would put a file in place of a device, a FIFO or a socket.
 bool ResolveTarget(std::string& path) {
-  for (int followed = 0;; ++followed) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-    if (followed == kMaxLinksFollowed) return false;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return false;
-    target.resize(static_cast<std::size_t>(length));
-    path = target.front() == '/' ? target : FolderOf(path) + target;
-  }
+  std::string target = path;
+  if (!FollowProtectedLinks(target)) return false;
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  path = target;
+  return true;
 }
 
 // The mode that a newly created file of the program gets: 0644 less the

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "base/termination_cleanup.h"
 #include "export/transfer_file.h"
 
 namespace q470::transfer_file {
@@ -29,8 +31,11 @@ std::string FolderOf(const std::string& path);
 // Creates `path` only if nothing of that name exists, for writing.
 Created CreateNew(const std::string& path, FileAccess access, FileId& file);
 // Opens a new temporary file in `folder` that nobody else has, like mkstemp;
-// kNoFile when none could be made.
-FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::string& tempPath);
+// kNoFile when none could be made. The name is noted in `noted` before the
+// file exists, so that a signal that ends the program at any moment
+// removes it.
+FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::string& tempPath,
+                        std::optional<RemovedOnTermination>& noted);
 bool WriteAll(FileId file, const char* data, std::size_t size);
 // Everything written on disk; where the system has permissions, a shared
 // file gets those of the file it replaces.

@@ -1,5 +1,5 @@
-// Saving a file on Windows: what differs from POSIX. A read-only target is
-// refused; the move replaces the target and writes through, so no folder
+// Saving a file on Windows: what differs from POSIX. Only a regular file is
+// replaced; the move replaces the target and writes through, so no folder
 // needs syncing. Names are UTF-8 and go to the wide functions, so that any
 // folder name works, not only those of the ANSI code page.
 #include <windows.h>
@@ -17,17 +17,28 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 HANDLE AsHandle(FileId file) { return reinterpret_cast<HANDLE>(file); }
 
-// Windows refuses to replace a read-only file, but not every system that
-// runs Windows programs does (Wine does replace it): ask first.
-bool IsReadOnlyFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(WideText(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 }  // namespace
 
-bool ResolveTarget(std::string& path) { return !IsReadOnlyFile(path); }
+// Only a regular file is replaced: a folder, a device name (NUL, COM1, a
+// pipe) and a read-only file stay as they are; Windows refuses the last,
+// but not every system that runs Windows programs does (Wine replaces it).
+// Asked of a handle without read or write access, which takes no port. A
+// name that is not there yet is created.
+bool ResolveTarget(std::string& path) {
+  const HANDLE h =
+      CreateFileW(WideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool regular =
+      GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) != 0 &&
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+  CloseHandle(h);
+  return regular;
+}
 
 // "C:\daten\", "C:" for "C:mess.dat".
 std::string FolderOf(const std::string& path) {
@@ -38,10 +49,11 @@ std::string FolderOf(const std::string& path) {
 }
 
 // A private file takes its access list from its folder, which the caller
-// has made the user's alone.
+// has made the user's alone. FILE_SHARE_DELETE lets a console control
+// handler delete it while it is open (termination_cleanup_win32.cpp).
 Created CreateNew(const std::string& path, FileAccess, FileId& file) {
-  const HANDLE h = CreateFileW(WideText(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h = CreateFileW(WideText(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     file = reinterpret_cast<FileId>(h);
     return Created::Ok;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
+#include "base/protected_links.h"
 #include "send/customer_file_system.h"
 
 namespace q470::customer_file {
@@ -21,9 +23,15 @@ bool NameCannotExist(int error) {
 }  // namespace
 
 CustomerFileRead OpenForReading(const std::string& path, FileId& file) {
+  // Links only where the kernel's protected_symlinks rule follows them: a
+  // stranger's link in /tmp must not make us send a file they cannot read.
+  std::string resolved = path;
+  if (!FollowProtectedLinks(resolved)) return CustomerFileRead::ReadError;
   // O_NONBLOCK so that a FIFO cannot hang the job in open(); MayRead
-  // refuses it like every other file that is not a regular one.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // refuses it like every other file that is not a regular one. O_NOFOLLOW:
+  // a link put there since is not followed unchecked.
+  const int fd =
+      ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     return NameCannotExist(errno) ? CustomerFileRead::NotFound : CustomerFileRead::ReadError;
   }

@@ -1,6 +1,13 @@
 #include "window/form_storage.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
+#include <string>
+
+#ifndef Q_OS_WIN
+#include "base/protected_links.h"
+#endif
 
 namespace q470 {
 
@@ -18,6 +25,22 @@ QSettings OpenSettings() {
 #endif
 }
 
+// A settings file reached through a link that the kernel's protected_symlinks
+// rule would not follow (a stranger's link in a folder everyone may write)
+// is neither read nor written: the window then starts as on a first run.
+// Checked before QSettings is made, as making it reads the file.
+#ifdef Q_OS_WIN
+bool SettingsFileUsable() { return true; }
+#else
+bool SettingsFileUsable() {
+  std::string path =
+      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                        QStringLiteral("/Quillon470.conf"))
+          .toStdString();
+  return FollowProtectedLinks(path);
+}
+#endif
+
 const QString kGroup = QStringLiteral("Main");
 const QString kFileVon = QStringLiteral("EditFileVon_FileName");
 const QString kFileZum = QStringLiteral("EditFileZum_FileName");
@@ -31,9 +54,10 @@ const QString kArchive = QStringLiteral("Archive");
 }  // namespace
 
 FormSettings TFormStorage::Restore() const {
+  FormSettings result;
+  if (!SettingsFileUsable()) return result;
   QSettings settings = OpenSettings();
   settings.beginGroup(kGroup);
-  FormSettings result;
   result.EditFileVonFileName = settings.value(kFileVon).toString();
   result.EditFileZumFileName = settings.value(kFileZum).toString();
   bool leftOk = false;
@@ -48,6 +72,7 @@ FormSettings TFormStorage::Restore() const {
 
 void TFormStorage::Save(const FormSettings& s) const {
   if (!Active) return;
+  if (!SettingsFileUsable()) return;
   QSettings settings = OpenSettings();
   settings.beginGroup(kGroup);
   settings.setValue(kFileVon, s.EditFileVonFileName);

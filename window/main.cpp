@@ -7,11 +7,13 @@
 #include <QIcon>
 #include <QTranslator>
 
+#include "base/termination_cleanup.h"
 #include "window/formmain.h"
 #include "window/german_texts.h"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);  // takes Qt's own options out of argv
+  q470::RemoveTemporaryFilesOnTermination();  // a logout's SIGTERM during a save
+  QApplication application(argc, argv);       // takes Qt's own options out of argv
   // The installed desktop entry and icon (a build tree has neither: no icon).
   QGuiApplication::setDesktopFileName(QStringLiteral(Q470_APP_ID));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillon470")));

@@ -4,6 +4,7 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -69,6 +70,30 @@ TEST(ByteTrace, BreaksLongRunsAfterSixteenBytesAndOnTurnaround) {
   EXPECT_EQ(rest[0].substr(rest[0].size() - 16), std::string(16, 'A'));
   EXPECT_EQ(rest[1].substr(rest[1].size() - 5), " AAAA");
   EXPECT_EQ(rest[2].substr(0, 7), "TX  42 ");
+}
+
+// The trace holds every customer name: the user alone may read it, from
+// its first byte on, whatever the umask; a trace that replaces an older
+// file readable by all takes its place with the user's permissions alone.
+TEST(ByteTrace, TheUserAloneMayReadIt) {
+  const test::TempFolder folder("trace");
+  const std::string fresh = folder.Path("neu.txt");
+  const std::string older = folder.Write("alt.txt", "alte Kunden\n");
+  ::chmod(older.c_str(), 0644);
+  const mode_t umask = ::umask(0);
+  for (const std::string& path : {fresh, older}) {
+    ByteTrace trace(path);
+    ASSERT_TRUE(trace.IsOpen()) << path;
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << path;
+    trace.Sent('x');
+  }
+  ::umask(umask);
+  std::ifstream in(older);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first.rfind("# KT470 byte trace", 0), 0u) << "the older file is replaced whole";
 }
 
 TEST(ByteTrace, UnwritableFileIsReportedAndIgnored) {

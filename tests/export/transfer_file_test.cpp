@@ -2,12 +2,18 @@
 // old file exactly as it was and no temporary file behind.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "export/transfer_file.h"
+#include "support/stranger_links.h"
 #include "support/temp_folder.h"
 
 namespace q470 {
@@ -253,6 +260,133 @@ TEST_F(SaveLinesTest, LinkIntoAFolderWithoutWritePermission) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Entries(folder / "daten"), Lines{"ziel.dat"});
   EXPECT_EQ(Entries(folder / "links"), Lines{"mess.dat"});
+}
+
+// Links are followed only where the kernel's protected_symlinks rule would
+// follow them, whatever the system's setting: in a sticky folder that
+// everyone may write (/tmp), a link must belong to the saver or to the
+// folder's owner. Otherwise anyone could point root's save at any file. A
+// refused save writes nothing: the file the link names, the link and the
+// folders stay as they were.
+TEST_F(SaveLinesTest, LinksOnlyWhereTheKernelsRuleFollowsThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  using test::kNobody;
+  struct Case {
+    const char* what;
+    mode_t openFolderMode;  // of "offen", where the first link lies
+    uid_t openFolderOwner;
+    uid_t linkOwner;       // of offen/mess.dat
+    const char* linkText;  // what offen/mess.dat names; @ = the test's folder
+    const char* savedTo;   // the name saved to, under the test's folder
+    bool followed;
+  };
+  const Case cases[] = {
+      {"a stranger's link in a sticky open folder", 01777, 0, kNobody, "@/geheim/ziel.dat",
+       "offen/mess.dat", false},
+      {"the same, relative", 01777, 0, kNobody, "../geheim/ziel.dat", "offen/mess.dat", false},
+      {"our own link there", 01777, 0, 0, "@/geheim/ziel.dat", "offen/mess.dat", true},
+      {"the folder owner's link there", 01777, kNobody, kNobody, "@/geheim/ziel.dat",
+       "offen/mess.dat", true},
+      {"a stranger's link in a folder that is not sticky", 0777, 0, kNobody, "@/geheim/ziel.dat",
+       "offen/mess.dat", true},
+      {"a stranger's link in a sticky folder only its group writes", 01770, 0, kNobody,
+       "@/geheim/ziel.dat", "offen/mess.dat", true},
+      {"our link naming a stranger's link (a chain)", 01777, 0, kNobody, "@/geheim/ziel.dat",
+       "eigen.lnk", false},
+      {"a stranger's link as a folder on the way", 01777, 0, kNobody, "@/geheim",
+       "offen/mess.dat/ziel.dat", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder / "offen");
+    fs::remove_all(folder / "geheim");
+    fs::remove(folder / "eigen.lnk");
+    fs::create_directory(folder / "geheim");
+    fs::permissions(folder / "geheim", static_cast<fs::perms>(0700));
+    const fs::path target = folder / "geheim" / "ziel.dat";
+    const std::string old = "root's own file\n";
+    WriteRaw(target, old);
+    test::MakeStickyOpenFolder(folder / "offen");
+    ASSERT_EQ(::chmod((folder / "offen").c_str(), c.openFolderMode), 0);
+    ASSERT_EQ(::chown((folder / "offen").c_str(), c.openFolderOwner, c.openFolderOwner), 0);
+    std::string text = c.linkText;
+    if (text.front() == '@') text.replace(0, 1, folder.string());
+    ASSERT_TRUE(test::MakeLinkOwnedBy(c.linkOwner, text, folder / "offen" / "mess.dat"));
+    fs::create_symlink("offen/mess.dat", folder / "eigen.lnk");
+
+    EXPECT_EQ(SaveLines((folder / c.savedTo).string(), {"neu"}), c.followed);
+    EXPECT_EQ(Read(target), c.followed ? "neu\r\n" : old);
+    EXPECT_TRUE(fs::is_symlink(folder / "offen" / "mess.dat")) << "the link stays a link";
+    EXPECT_EQ(Entries(folder / "offen"), Lines{"mess.dat"});
+    EXPECT_EQ(Entries(folder / "geheim"), Lines{"ziel.dat"});
+  }
+}
+
+// The same rule for a saver that is not root: nobody's own link in a
+// sticky folder of root's is followed, root's link there too.
+TEST_F(SaveLinesTest, AnotherUsersOwnLinkInAStickyFolderIsFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "saving as another user needs root";
+  fs::create_directory(folder / "seins");
+  ASSERT_EQ(::chown((folder / "seins").c_str(), test::kNobody, test::kNobody), 0);
+  test::MakeStickyOpenFolder(folder / "offen");
+  ASSERT_TRUE(test::MakeLinkOwnedBy(test::kNobody, "../seins/a.dat", folder / "offen" / "a.lnk"));
+  ASSERT_TRUE(test::MakeLinkOwnedBy(0, "../seins/b.dat", folder / "offen" / "b.lnk"));
+  fs::permissions(folder, static_cast<fs::perms>(0755));
+  for (const char* link : {"a.lnk", "b.lnk"}) {
+    const fs::path path = folder / "offen" / link;
+    EXPECT_FALSE(SaveFailsUnprivileged([&path] { return SaveLines(path.string(), {"neu"}); }))
+        << link;
+  }
+  EXPECT_EQ(Entries(folder / "seins"), (Lines{"a.dat", "b.dat"}));
+}
+
+// A device, a FIFO or a socket given as the file (or named by a link) is
+// never replaced by a regular file: the save fails and the node stays, its
+// mode too. A folder is refused the same way (TargetThatCannotBeReplaced).
+TEST_F(SaveLinesTest, OnlyARegularFileIsReplaced) {
+  struct Node {
+    const char* what;
+    std::function<bool(const fs::path&)> make;
+  };
+  const Node nodes[] = {
+      {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0666) == 0; }},
+      {"a character device (as /dev/null)",
+       [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0; }},
+      {"a socket",
+       [](const fs::path& p) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", p.c_str());
+         const bool bound =
+             ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+         ::close(fd);
+         return bound;
+       }},
+  };
+  for (const Node& node : nodes) {
+    for (const bool throughLink : {false, true}) {
+      SCOPED_TRACE(std::string(node.what) + (throughLink ? ", named by a link" : ""));
+      fs::remove(folder / "knoten");
+      fs::remove(folder / "mess.dat");
+      if (!node.make(folder / "knoten")) {
+        ADD_FAILURE() << "cannot make the node here: " << std::strerror(errno);
+        continue;
+      }
+      struct stat before {};
+      ASSERT_EQ(::lstat((folder / "knoten").c_str(), &before), 0);
+      if (throughLink) fs::create_symlink("knoten", folder / "mess.dat");
+      const fs::path saved = folder / (throughLink ? "mess.dat" : "knoten");
+
+      EXPECT_FALSE(SaveLines(saved.string(), {"Kunde M\xFCller"}));
+      struct stat after {};
+      ASSERT_EQ(::lstat((folder / "knoten").c_str(), &after), 0);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_rdev, before.st_rdev);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(Entries().size(), throughLink ? 2u : 1u) << "no temporary file stays behind";
+    }
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "send/customer_text.h"
+#include "support/stranger_links.h"
 #include "support/temp_folder.h"
 
 namespace q470 {
@@ -93,6 +94,42 @@ TEST(ReadCustomerFile, FollowsSymbolicLinks) {
   Lines lines{"kept"};
   EXPECT_EQ(ReadCustomerFile(folder.Path("rund.lnk"), lines), CustomerFileRead::ReadError);
   EXPECT_EQ(lines, Lines{"kept"});
+}
+
+// A stranger's link in a sticky folder that everyone may write is not
+// followed, as the kernel's protected_symlinks rule has it whatever the
+// system's setting: root must not send a file that the link's owner could
+// not read. Root's own link there, and a stranger's elsewhere, are followed.
+TEST(ReadCustomerFile, LinksOnlyWhereTheKernelsRuleFollowsThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path("geheim"));
+  ::chmod(folder.Path("geheim").c_str(), 0700);
+  folder.Write("geheim/kunden.txt", "Geheim\r\n");
+  test::MakeStickyOpenFolder(folder.Path("offen"));
+  std::filesystem::create_directory(folder.Path("normal"));
+  ::chmod(folder.Path("normal").c_str(), 0777);
+  const std::string target = folder.Path("geheim/kunden.txt");
+  const struct {
+    const char* link;
+    uid_t owner;
+    CustomerFileRead expected;
+  } cases[] = {
+      {"offen/fremd.lnk", test::kNobody, CustomerFileRead::ReadError},
+      {"offen/eigen.lnk", 0, CustomerFileRead::Ok},
+      {"normal/fremd.lnk", test::kNobody, CustomerFileRead::Ok},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(test::MakeLinkOwnedBy(c.owner, target, folder.Path(c.link))) << c.link;
+    Lines lines{"kept"};
+    EXPECT_EQ(ReadCustomerFile(folder.Path(c.link), lines), c.expected) << c.link;
+    EXPECT_EQ(lines, c.expected == CustomerFileRead::Ok ? Lines{"Geheim"} : Lines{"kept"})
+        << c.link;
+  }
+  // Our own link naming the stranger's: the chain is refused at its second link.
+  std::filesystem::create_symlink(folder.Path("offen/fremd.lnk"), folder.Path("kette.lnk"));
+  Lines lines{"kept"};
+  EXPECT_EQ(ReadCustomerFile(folder.Path("kette.lnk"), lines), CustomerFileRead::ReadError);
 }
 
 TEST(ReadCustomerFile, FolderIsUnreadable) {

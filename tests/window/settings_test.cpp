@@ -1,13 +1,20 @@
 // The two file names and the window's place, kept per user between runs in
 // $XDG_CONFIG_HOME/Quillon470.conf, group "Main".
+#include <unistd.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+#include <filesystem>
+#include <string>
 
 #include "window/file_name_edit.h"
 #include "window/form_storage.h"
 #include "window/formmain.h"
+#include "support/stranger_links.h"
+#include "support/temp_folder.h"
 #include "window/window_test_main.h"
 
 using q470::TFormmain;
@@ -91,6 +98,38 @@ class SettingsTest : public QObject {
     TFormmain form({});
     form.show();
     QCOMPARE(form.pos(), QPoint(464, 227));
+  }
+
+  // A settings file that is a stranger's link in a sticky folder everyone
+  // may write is not followed (the kernel's protected_symlinks rule, kept
+  // whatever the system's setting): the window starts as on a first run,
+  // works, and the file the link names keeps every byte when it closes.
+  void aStrangersLinkAsTheSettingsFileIsNeitherReadNorWritten() {
+    if (::geteuid() != 0) QSKIP("giving a link to another user needs root");
+    const QString location = q470::TFormStorage::Location();
+    const std::filesystem::path configFolder = QFileInfo(location).absolutePath().toStdString();
+    const q470::test::TempFolder elsewhere("settings-target");
+    const std::string target =
+        elsewhere.Write("Quillon470.conf", "[Main]\nEditFileVon_FileName=/geheim/fremd.dat\n");
+    const auto configMode = std::filesystem::status(configFolder).permissions();
+    q470::test::MakeStickyOpenFolder(configFolder);
+    QVERIFY(q470::test::MakeLinkOwnedBy(q470::test::kNobody, target, location.toStdString()));
+    {
+      TFormmain form({});
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QCOMPARE(form.EditFileVon->FileName(), QString());
+      QCOMPARE(form.pos(), QPoint(464, 227));
+      form.EditFileVon->SetFileName(QStringLiteral("neu.dat"));
+      QVERIFY(form.close());
+    }
+    const bool stillALink = std::filesystem::is_symlink(location.toStdString());
+    QFile::remove(location);
+    std::filesystem::permissions(configFolder, configMode);
+    QVERIFY(stillALink);
+    QFile written(QString::fromStdString(target));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("[Main]\nEditFileVon_FileName=/geheim/fremd.dat\n"));
   }
 
   void storageSwitchedOffWritesNothing() {

@@ -85,6 +85,25 @@ TEST(SaveLinesWin32, FailuresLeaveTheOldStateAlone) {
   EXPECT_EQ(names, (Names{"ordner", "schreibgeschuetzt.dat"})) << "no temporary file stays behind";
 }
 
+// A device name or a pipe given as the file is never replaced by a file
+// holding customer data: the save fails and leaves nothing behind.
+TEST(SaveLinesWin32, OnlyAFileOnADiskIsReplaced) {
+  const test::TempFolder folder("win");
+  const std::string pipeName = "\\\\.\\pipe\\q470-save-" + std::to_string(GetCurrentProcessId());
+  const HANDLE pipe =
+      CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  char previous[MAX_PATH + 1];
+  GetCurrentDirectoryA(sizeof previous, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(folder.Folder().c_str()));
+  for (const std::string& name : {std::string("NUL"), std::string("COM1"), pipeName}) {
+    EXPECT_FALSE(SaveLines(name, {"5300002M\xFCller"})) << name;
+  }
+  SetCurrentDirectoryA(previous);
+  CloseHandle(pipe);
+  EXPECT_EQ(folder.Names(), Names{}) << "no temporary file stays behind";
+}
+
 // Another program reading the old file meanwhile: the save either replaces
 // it or fails, but never leaves it cut short.
 TEST(SaveLinesWin32, AFileHeldOpenByAnotherProgramIsNeverCutShort) {

@@ -1,0 +1,140 @@
+// Ending the real CLI with a signal in the middle of saving the transfer
+// file: Ctrl+C (SIGINT), kill (SIGTERM) and a closed terminal (SIGHUP) all
+// end it at once with that signal as its status, leave no temporary file
+// and the old transfer file as it was.
+//
+// The moment is made exact with fanotify: the test is asked for permission
+// whenever a file in the transfer file's folder is opened, and holds the
+// CLI's open of its new temporary file until it has sent the signal. That
+// needs CAP_SYS_ADMIN; elsewhere the test is skipped.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/fanotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fault_support.h"
+#include "support/sim_process.h"
+
+namespace q470 {
+namespace {
+
+using test::fs::path;
+
+const std::string kOldTransferFile = "alte Transferdatei\r\n";
+
+// Permission to open files in one folder, asked of the test.
+class OpenGate {
+ public:
+  explicit OpenGate(const path& folder) {
+    fd_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE);
+    if (fd_ < 0) {
+      why_ = std::strerror(errno);
+      return;
+    }
+    if (::fanotify_mark(fd_, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
+                        folder.c_str()) != 0) {
+      why_ = std::strerror(errno);
+      Close();
+    }
+  }
+  ~OpenGate() { Close(); }
+  OpenGate(const OpenGate&) = delete;
+  OpenGate& operator=(const OpenGate&) = delete;
+
+  bool Works() const { return fd_ >= 0; }
+  const std::string& Why() const { return why_; }
+
+  // Lets every open through until `pid` opens a file whose name starts with
+  // `prefix`; calls `before` and then lets that open through too. False
+  // when no such open came before the deadline.
+  bool HoldOpenOf(pid_t pid, const std::string& prefix, const std::function<void()>& before) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd pfd{fd_, POLLIN, 0};
+      if (::poll(&pfd, 1, 1000) <= 0) continue;
+      alignas(fanotify_event_metadata) char buffer[4096];
+      ssize_t left = ::read(fd_, buffer, sizeof buffer);
+      if (left <= 0) return false;
+      bool held = false;
+      for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+           FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+        if (event->fd < 0) continue;
+        if (event->pid == pid && NameOf(event->fd).find("/" + prefix) != std::string::npos &&
+            !held) {
+          before();
+          held = true;
+        }
+        const fanotify_response allow{event->fd, FAN_ALLOW};
+        if (::write(fd_, &allow, sizeof allow) != sizeof allow) return false;
+        ::close(event->fd);
+      }
+      if (held) return true;
+    }
+    return false;
+  }
+
+  // Lets everything through from now on.
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  static std::string NameOf(int fd) {
+    char name[PATH_MAX] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), name, sizeof name - 1);
+    return length > 0 ? std::string(name, static_cast<std::size_t>(length)) : std::string();
+  }
+
+  int fd_ = -1;
+  std::string why_;
+};
+
+class EndedBySignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndedBySignal, WhileSavingLeavesNoTemporaryFileAndTheOldFile) {
+  const int signal = GetParam();
+  const test::CaseFolder folder(std::string("signal-") + ::sigabbrev_np(signal));
+  const path target = folder.Root() / "mess.dat";
+  test::WriteFile(target, kOldTransferFile);
+  test::SimProcess sim(test::kDeviceMemory.string());
+  OpenGate gate(folder.Root());
+  if (!gate.Works()) GTEST_SKIP() << "no fanotify permission events here: " << gate.Why();
+
+  const test::StartedProgram cli = test::StartProgram(
+      folder.Cli().string(), {"--port", sim.DevicePath(), "/E3", target.string()});
+  ASSERT_GT(cli.pid, 0);
+  const bool held = gate.HoldOpenOf(cli.pid, ".q470-", [&] { ::kill(cli.pid, signal); });
+  gate.Close();
+  if (!held) ::kill(cli.pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(cli.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ::close(cli.out);
+  ::close(cli.err);
+
+  ASSERT_TRUE(held) << "the CLI never opened a temporary file beside the transfer file";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+      << "status " << status << ": not ended by the signal";
+  EXPECT_EQ(test::ReadFile(target), kOldTransferFile);
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"mess.dat", "program"}))
+      << "a temporary file stays behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlCKillHangup, EndedBySignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(::sigabbrev_np(info.param)); });
+
+}  // namespace
+}  // namespace q470
