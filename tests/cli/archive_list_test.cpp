@@ -80,6 +80,22 @@ TEST(ArchiveList, DeviceTextIsShownAsUtf8WithoutControlBytes) {
   for (const auto& c : cases) EXPECT_EQ(TerminalText(c.device), c.shown) << c.device;
 }
 
+// Code page 1252 at 0x80..0x9F, byte by byte against the published chart: a
+// swapped en dash (0x96) and em dash (0x97) would pass every other test. The
+// five bytes the code page leaves undefined are shown as "?".
+TEST(ArchiveList, CodePage1252HighControlsAreTheChartsCharacters) {
+  const char* const chart[32] = {
+      "\u20AC", "?",      "\u201A", "\u0192", "\u201E", "\u2026", "\u2020", "\u2021",
+      "\u02C6", "\u2030", "\u0160", "\u2039", "\u0152", "?",      "\u017D", "?",
+      "?",      "\u2018", "\u2019", "\u201C", "\u201D", "\u2022", "\u2013", "\u2014",
+      "\u02DC", "\u2122", "\u0161", "\u203A", "\u0153", "?",      "\u017E", "\u0178",
+  };
+  for (int byte = 0x80; byte <= 0x9F; ++byte) {
+    EXPECT_EQ(TerminalText(std::string(1, static_cast<char>(byte))), chart[byte - 0x80])
+        << "byte 0x" << std::hex << byte;
+  }
+}
+
 TEST(ArchiveList, ADamagedImageIsNamedOnStandardError) {
   const test::TempFolder folder("archive");
   std::string good;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -285,6 +287,22 @@ TEST_F(Archive, KeepsTheNewest200AndAFailedFetchDeletesNone) {
   EXPECT_EQ(left[199].substr(0, 8),
             test::Today().substr(0, 4) + test::Today().substr(5, 2) + test::Today().substr(8, 2));
   EXPECT_EQ(left.back(), "notes.txt");
+}
+
+// A damaged image among good ones: the good ones are listed, the damaged
+// one is named on standard error, and the list ends with 3, never 0.
+TEST_F(Archive, ListWithADamagedImageEndsWith3) {
+  {
+    test::SimProcess sim((kZivSession / "memory.txt").string());
+    ASSERT_EQ(Fetch(sim, "/E3", Out("mess.dat")).exitStatus, 0);
+  }
+  const std::string good = (ArchiveFolder() / Images().front()).string();
+  const fs::path damaged = ArchiveFolder() / "20000101-000000-ZIV.kt470.txt";
+  WriteFile(damaged, ReadFile(good).substr(0, 100));
+  const auto r = Cli({"--archive-list"});
+  EXPECT_EQ(r.exitStatus, 3);
+  EXPECT_EQ(r.out.substr(19), "\tKT470 V2.10 SN 12345\t9\t2\t" + good + "\n");
+  EXPECT_EQ(r.err, "Fehler: Lesefehler " + damaged.string() + "\n");
 }
 
 }  // namespace
