@@ -3,6 +3,7 @@
 // apart from other files, and device text that cannot steer a terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -64,6 +65,56 @@ TEST(ArchiveNames, OnlyImagesAreListedAndDeleted) {
   ASSERT_TRUE(ArchiveImage(folder.Folder(), ImageOf("ZIV", 2), path, 1));
   EXPECT_EQ(ArchivedImages(folder.Folder()), (std::vector<std::string>{path}));
   EXPECT_EQ(folder.Names().size(), 6u);  // the five others and the newest image
+}
+
+// Exactly the names the archive writes are images: a user's own file named
+// almost like one is never listed, so never taken as the newest nor deleted.
+TEST(ArchiveNames, ExactlyTheNamesTheArchiveWritesAreImages) {
+  const struct {
+    std::string name;
+    bool image;
+  } cases[] = {
+      {"20240507-040322-ZIV4711.kt470.txt", true},
+      {"20240507-040322-ZIV_KT470_0012345.kt470.txt", true},
+      {"20240507-040322-Nicht_vorhanden.kt470.txt", true},
+      {"20240507-040322-Z.kt470.txt", true},
+      {"20240507-040322-" + std::string(32, 'A') + ".kt470.txt", true},
+      {"20240507-040322-ZIV~02.kt470.txt", true},
+      {"20240507-040322-ZIV~99.kt470.txt", true},
+      {"20240507-040322_Kopie.kt470.txt", false},
+      {"20240507-040322-Kopie (2).kt470.txt", false},
+      {"20240507-040322-ZIV - Kopie.kt470.txt", false},
+      {"20240507-040322-ZIV (1).kt470.txt", false},
+      {"20240507-040322-ZIV-Kopie.kt470.txt", false},
+      {"20240507-040322-ZIV.Kopie.kt470.txt", false},
+      {"20240507-040322-ZIV~1.kt470.txt", false},
+      {"20240507-040322-ZIV~01.kt470.txt", false},
+      {"20240507-040322-ZIV~100.kt470.txt", false},
+      {"20240507-040322-ZIV~ab.kt470.txt", false},
+      {"20240507-040322-ZIV~02~02.kt470.txt", false},
+      {"20240507-040322-~02.kt470.txt", false},
+      {"20240507-040322-.kt470.txt", false},
+      {"20240507-040322-_ZIV.kt470.txt", false},
+      {"20240507-040322-ZIV_.kt470.txt", false},
+      {"20240507-040322-ZIV__4711.kt470.txt", false},
+      {"20240507-040322-Heiz\xC3\xB6l.kt470.txt", false},
+      {"20240507-040322-" + std::string(33, 'A') + ".kt470.txt", false},
+      {"20240507-040322-ZIV.KT470.TXT", false},
+      {"20240507-040322-ZIV.kt470.txt~", false},
+      {"20240507-040322.kt470.txt", false},
+      {"2024050-7040322-Z.kt470.txt", false},
+      {"2024O507-040322-ZIV.kt470.txt", false},
+      {"20240507 040322-ZIV.kt470.txt", false},
+      {"Kopie von 20240507-040322-ZIV.kt470.txt", false},
+  };
+  const test::TempFolder folder("archive");
+  std::vector<std::string> images;
+  for (const auto& c : cases) {
+    folder.Write(c.name, "x");
+    if (c.image) images.push_back(folder.Folder() + c.name);
+  }
+  std::sort(images.rbegin(), images.rend());
+  EXPECT_EQ(ArchivedImages(folder.Folder()), images);
 }
 
 TEST(ArchiveList, DeviceTextIsShownAsUtf8WithoutControlBytes) {
