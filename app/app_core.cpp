@@ -43,8 +43,10 @@ void AppCore::KeepImage(DeviceImage& image) {
   const std::string folder = ArchiveFolder();
   std::string path;
   if (folder.empty() || !ArchiveImage(folder, image, path)) {
-    host.ShowError("Schreibfehler " + (path.empty() ? UserDataFolder() + "archive" : path),
-                   ExitStatus::FileError);
+    // Without a data folder the message names the one the archive would be in.
+    const std::string data = UserDataFolder();
+    const std::string tried = (data.empty() ? std::string(kUserDataFolderName) : data) + "archive";
+    host.ShowError("Schreibfehler " + (path.empty() ? tried : path), ExitStatus::FileError);
   }
 }
 

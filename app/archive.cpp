@@ -98,14 +98,15 @@ void DeleteBeyond(const std::string& folder, std::size_t keep) {
 
 }  // namespace
 
+// Without a data folder there is no archive: never one in the working folder.
 std::string ArchiveFolderPath() {
   const std::string data = UserDataFolder();
-  return data + "archive" + data.back();
+  return data.empty() ? data : data + "archive" + data.back();
 }
 
 std::string ArchiveFolder() {
   const std::string folder = ArchiveFolderPath();
-  if (!MakePrivateFolder(folder.substr(0, folder.size() - 1))) return std::string();
+  if (folder.empty() || !MakePrivateFolder(folder.substr(0, folder.size() - 1))) return "";
   return folder;
 }
 

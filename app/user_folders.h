@@ -12,6 +12,9 @@ std::string ProgramFolderOfExecutable();
 // "$XDG_DATA_HOME/Quillon470/" or "%LOCALAPPDATA%\Quillon470\" (created when
 // missing), with a trailing separator. Empty when the user has no home.
 std::string UserDataFolder();
+// The data folder as messages name it when there is none:
+// "~/.local/share/Quillon470/" or "%LOCALAPPDATA%\Quillon470\".
+extern const char kUserDataFolderName[];
 bool FolderIsWritable(const std::string& folder);
 // Whether `folder` lies in the system's folder for installed programs
 // ("C:\Program Files" and its x86 twin on Windows; there is none elsewhere).

@@ -10,6 +10,8 @@
 
 namespace q470 {
 
+const char kUserDataFolderName[] = "~/.local/share/Quillon470/";
+
 namespace {
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
