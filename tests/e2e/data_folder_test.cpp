@@ -114,5 +114,71 @@ TEST_F(DataFolder, WithoutAnyDataFolderThereIsNoArchiveAndNothingInTheWorkingFol
   EXPECT_TRUE(fs::is_empty(work));
 }
 
+// Everything under `folder` (itself too) that root owns.
+std::vector<std::string> OwnedByRoot(const fs::path& folder) {
+  std::vector<std::string> owned;
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) == 0 && info.st_uid == 0) owned.push_back(folder.string());
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
+    if (::lstat(entry.path().c_str(), &info) == 0 && info.st_uid == 0)
+      owned.push_back(entry.path().string());
+  }
+  return owned;
+}
+
+// The images in root's own archive.
+std::vector<fs::path> RootsImages(const fs::path& archive) {
+  std::vector<fs::path> images;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(archive, ec)) images.push_back(entry.path());
+  return images;
+}
+
+// sudo -E: root with the HOME of user nobody. Root's fetch keeps its image
+// in root's own data folder (removed again here), nothing under nobody's
+// home becomes root's, and nobody's own fetch afterwards works.
+TEST_F(DataFolder, RootWithAUsersHomeLeavesNothingOfRootsThere) {
+  const passwd* rootAccount = ::getpwuid(0);
+  ASSERT_TRUE(rootAccount != nullptr && rootAccount->pw_dir != nullptr);
+  const fs::path rootData = fs::path(rootAccount->pw_dir) / ".local/share/Quillon470";
+  const fs::path rootArchive = rootData / "archive";
+  // Folders of root's the test may make, innermost last: removed if it did.
+  std::vector<fs::path> madeByTest;
+  for (fs::path f = rootArchive; !fs::exists(f); f = f.parent_path())
+    madeByTest.insert(madeByTest.begin(), f);
+  const std::vector<fs::path> rootsBefore = RootsImages(rootArchive);
+  if (rootsBefore.size() >= 199) GTEST_SKIP() << "a fetch here would prune root's own archive";
+
+  const uid_t nobody = test::kNobody;
+  const fs::path home = FolderOf(nobody, "home");
+  const fs::path out = FolderOf(nobody, "out");
+  test::SimProcess sim((kZivSession / "memory.txt").string());
+  ASSERT_EQ(::chown(sim.DevicePath().c_str(), nobody, nobody), 0);
+
+  const auto asRoot = CliAs(0, out, {"HOME=" + home.string()},
+                            {"--port", sim.DevicePath(), "/E3", (dir_ / "root.dat").string()});
+  EXPECT_EQ(asRoot.exitStatus, 0) << asRoot.err;
+  std::vector<fs::path> rootsAfter = RootsImages(rootArchive);
+  for (const fs::path& image : rootsAfter) {
+    if (std::find(rootsBefore.begin(), rootsBefore.end(), image) == rootsBefore.end())
+      fs::remove(image);
+  }
+  for (auto f = madeByTest.rbegin(); f != madeByTest.rend(); ++f) {
+    std::error_code notEmpty;
+    fs::remove(*f, notEmpty);
+  }
+  EXPECT_EQ(rootsAfter.size(), rootsBefore.size() + 1) << "root's image is in root's archive";
+  EXPECT_EQ(OwnedByRoot(home), std::vector<std::string>{});
+
+  const auto asNobody = CliAs(nobody, out, {"HOME=" + home.string()},
+                              {"--port", sim.DevicePath(), "/E3", (out / "mess.dat").string()});
+  EXPECT_EQ(asNobody.exitStatus, 0) << asNobody.err;
+  EXPECT_TRUE(fs::exists(out / "mess.dat"));
+  EXPECT_EQ(RootsImages(home / ".local/share/Quillon470/archive").size(), 1u);
+  EXPECT_TRUE(fs::exists(home / ".local/share/Quillon470/ZIVID.txt"));
+  EXPECT_EQ(OwnedByRoot(home), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace q470
