@@ -10,11 +10,11 @@ namespace q470 {
 // With a trailing separator.
 std::string ProgramFolderOfExecutable();
 // "$XDG_DATA_HOME/Quillon470/" or "%LOCALAPPDATA%\Quillon470\" (created when
-// missing), with a trailing separator. On POSIX only a folder of the
-// effective user's own: one that is, or would be made in a folder that is,
-// that user's; $XDG_DATA_HOME first, then $HOME/.local/share, then the same
-// in the account's home. So root run with a user's environment keeps its
-// data in root's home. Empty when there is none.
+// missing), with a trailing separator. On POSIX the first of
+// $XDG_DATA_HOME, $HOME/.local/share and the same in the account's home
+// where both the folder named and the data folder (or the nearest part of
+// it that exists) belong to the effective user: root run with a user's
+// environment keeps its data in root's home. Empty when there is none.
 std::string UserDataFolder();
 // The data folder as messages name it when there is none:
 // "~/.local/share/Quillon470/" or "%LOCALAPPDATA%\Quillon470\".
