@@ -48,17 +48,34 @@ std::string ZivPart(const std::string& zivIdent) {
   return part.empty() ? "Nicht_vorhanden" : part;
 }
 
+// Exactly the names ImageFileName and FreePath give: "YYYYMMDD-HHMMSS-", the
+// ZIV part, "~02".."~99" for a second image in the same second, then the
+// extension. A user's own file named almost so ("...-ZIV - Kopie.kt470.txt")
+// is never listed, taken as the newest or deleted.
 bool IsImageName(const std::string& name) {
   const std::size_t extension = sizeof kExtension - 1;
-  if (name.size() < 16 + extension ||
+  const std::size_t stamp = 16;  // "YYYYMMDD-HHMMSS-"
+  if (name.size() <= stamp + extension ||
       name.compare(name.size() - extension, extension, kExtension) != 0) {
     return false;
   }
-  for (std::size_t i = 0; i < 15; ++i) {
-    const bool digit = name[i] >= '0' && name[i] <= '9';
-    if (i == 8 ? name[i] != '-' : !digit) return false;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t i = 0; i < stamp; ++i) {
+    const bool dash = i == 8 || i == 15;
+    if (dash ? name[i] != '-' : !isDigit(name[i])) return false;
   }
-  return name[15] == '-';
+  std::string ziv = name.substr(stamp, name.size() - stamp - extension);
+  if (ziv.size() > 3 && ziv[ziv.size() - 3] == '~') {
+    const std::string number = ziv.substr(ziv.size() - 2);
+    if (!isDigit(number[0]) || !isDigit(number[1]) || number < "02") return false;
+    ziv.resize(ziv.size() - 3);
+  }
+  if (ziv.empty() || ziv.size() > kZivPartLength || ziv.front() == '_' || ziv.back() == '_' ||
+      ziv.find("__") != std::string::npos) {
+    return false;
+  }
+  return std::all_of(ziv.begin(), ziv.end(),
+                     [](char c) { return IsAsciiLetterOrDigit(c) || c == '_'; });
 }
 
 // Gives the complete image `publish` names the first free name of the
@@ -128,14 +145,15 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
 
 }  // namespace
 
+// Without a data folder there is no archive: never one in the working folder.
 std::string ArchiveFolderPath() {
   const std::string data = UserDataFolder();
-  return data + "archive" + data.back();
+  return data.empty() ? data : data + "archive" + data.back();
 }
 
 std::string ArchiveFolder() {
   const std::string folder = ArchiveFolderPath();
-  if (!MakePrivateFolder(folder.substr(0, folder.size() - 1))) return std::string();
+  if (folder.empty() || !MakePrivateFolder(folder.substr(0, folder.size() - 1))) return "";
   RemoveStaleTemporaryFiles(folder);
   return folder;
 }

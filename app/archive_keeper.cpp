@@ -39,8 +39,10 @@ std::unique_ptr<ImageRecorder> ArchiveKeeper::StartImage() {
 bool ArchiveKeeper::KeepImage(ImageRecorder* image) {
   std::string path;
   if (image == nullptr || !image->Ok() || !ArchiveRecording(folder_, *image, path)) {
-    host_.ShowError("Schreibfehler " + (path.empty() ? UserDataFolder() + "archive" : path),
-                    ExitStatus::FileError);
+    // Without a data folder the message names the one the archive would be in.
+    const std::string data = UserDataFolder();
+    const std::string tried = (data.empty() ? std::string(kUserDataFolderName) : data) + "archive";
+    host_.ShowError("Schreibfehler " + (path.empty() ? tried : path), ExitStatus::FileError);
     return false;
   }
   return true;

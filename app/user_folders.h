@@ -10,8 +10,15 @@ namespace q470 {
 // With a trailing separator.
 std::string ProgramFolderOfExecutable();
 // "$XDG_DATA_HOME/Quillon470/" or "%LOCALAPPDATA%\Quillon470\" (created when
-// missing), with a trailing separator. Empty when the user has no home.
+// missing), with a trailing separator. On POSIX the first of
+// $XDG_DATA_HOME, $HOME/.local/share and the same in the account's home
+// where both the folder named and the data folder (or the nearest part of
+// it that exists) belong to the effective user: root run with a user's
+// environment keeps its data in root's home. Empty when there is none.
 std::string UserDataFolder();
+// The data folder as messages name it when there is none:
+// "~/.local/share/Quillon470/" or "%LOCALAPPDATA%\Quillon470\".
+extern const char kUserDataFolderName[];
 bool FolderIsWritable(const std::string& folder);
 // Whether `folder` lies in the system's folder for installed programs
 // ("C:\Program Files" and its x86 twin on Windows; there is none elsewhere).

@@ -1,26 +1,45 @@
 // The program's folder and the per-user data folder on Linux.
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/user_folders.h"
 
 namespace q470 {
 
+const char kUserDataFolderName[] = "~/.local/share/Quillon470/";
+
 namespace {
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
-// $HOME, else the account's home: never a shared folder such as /tmp, where
-// another user could lay a link in the way of a file written as root.
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); IsAbsolute(home)) return home;
-  if (const passwd* account = ::getpwuid(::geteuid()); account && IsAbsolute(account->pw_dir))
-    return account->pw_dir;
-  return "";
+// Whether the effective user may keep its data in `folder`: the folder, or
+// the nearest of its parents that exists, is that user's own. Root run with
+// a user's environment (sudo -E) would otherwise leave folders of its own in
+// that user's home, which break the user's next fetch, and would write
+// where that user may lay links.
+bool IsOwnPlace(std::filesystem::path folder) {
+  for (;;) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+      return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+    }
+    if (errno != ENOENT || !folder.has_relative_path()) return false;
+    folder = folder.parent_path();
+  }
+}
+
+// The account's own home; empty when it has none.
+std::string AccountHome() {
+  const passwd* account = ::getpwuid(::geteuid());
+  return account && IsAbsolute(account->pw_dir) ? account->pw_dir : "";
 }
 
 }  // namespace
@@ -34,19 +53,29 @@ std::string ProgramFolderOfExecutable() {
   return folder;
 }
 
+// $XDG_DATA_HOME, else $HOME's, else the account's home's: the first where
+// both the folder named and the data folder in it are the effective user's
+// own. Never a shared folder such as /tmp, nor another user's home named by
+// an inherited environment.
 std::string UserDataFolder() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); IsAbsolute(xdg)) {
-    base = xdg;
-  } else if (const std::string home = HomeFolder(); !home.empty()) {
-    base = home + "/.local/share";
-  } else {
-    return "";
+  struct Place {
+    std::string named;  // by the environment or the account
+    std::string folder;
+  };
+  std::vector<Place> places;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); IsAbsolute(xdg))
+    places.push_back({xdg, std::string(xdg) + "/Quillon470/"});
+  if (const char* home = std::getenv("HOME"); IsAbsolute(home))
+    places.push_back({home, std::string(home) + "/.local/share/Quillon470/"});
+  if (const std::string home = AccountHome(); !home.empty())
+    places.push_back({home, home + "/.local/share/Quillon470/"});
+  for (const Place& place : places) {
+    if (!IsOwnPlace(place.named) || !IsOwnPlace(place.folder)) continue;
+    std::error_code ec;
+    std::filesystem::create_directories(place.folder, ec);
+    return place.folder;
   }
-  const std::string folder = base + "/Quillon470/";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  return folder;
+  return "";
 }
 
 bool FolderIsWritable(const std::string& folder) {

@@ -10,6 +10,8 @@
 
 namespace q470 {
 
+const char kUserDataFolderName[] = "%LOCALAPPDATA%\\Quillon470\\";
+
 namespace {
 
 std::string WithTrailingBackslash(std::string folder) {

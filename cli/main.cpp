@@ -26,9 +26,23 @@ constexpr char kMissingDriverHint[] =
     "serielle Schnittstelle dafür bereit. Die udev-Regel aus packaging/udev/ bindet den "
     "Treiber (siehe README, \"Connecting the KT470 under Linux\").\n";
 
+constexpr char kNoDataFolderHint[] =
+    "Hinweis: Es gibt keinen Datenordner und damit kein Archiv: weder XDG_DATA_HOME noch "
+    "HOME noch das Benutzerkonto nennt einen Ordner, der diesem Benutzer gehört.\n";
+
+// Without a data folder there is no archive to read: a Lesefehler of the
+// folder it would be, never an empty list or one of the working folder.
+bool NoArchiveFolder(const std::string& folder) {
+  if (!folder.empty()) return false;
+  std::fprintf(stderr, "Fehler: Lesefehler %sarchive\n%s", q470::kUserDataFolderName,
+               kNoDataFolderHint);
+  return true;
+}
+
 int ListArchive() {
-  const bool allReadable =
-      q470::PrintArchiveList(stdout, stderr, q470::ListArchive(q470::ArchiveFolderPath()));
+  const std::string folder = q470::ArchiveFolderPath();
+  if (NoArchiveFolder(folder)) return static_cast<int>(q470::ExitStatus::FileError);
+  const bool allReadable = q470::PrintArchiveList(stdout, stderr, q470::ListArchive(folder));
   return static_cast<int>(allReadable ? q470::ExitStatus::Ok : q470::ExitStatus::FileError);
 }
 
@@ -43,8 +57,11 @@ int FetchFromArchive(const q470::CliOptions& options) {
         stderr);
     return static_cast<int>(q470::ExitStatus::NoJob);
   }
+  const std::string folder = q470::ArchiveFolderPath();
+  if (options.FromArchive == "latest" && NoArchiveFolder(folder))
+    return static_cast<int>(q470::ExitStatus::FileError);
   q470::TerminalHost host(stdout, stderr, q470::StdoutIsTerminal(), nullptr);
-  q470::FetchFromArchive(host, q470::ArchiveFolderPath(), options.FromArchive,
+  q470::FetchFromArchive(host, folder, options.FromArchive,
                          commandLine.Type.value_or(q470::FileType::Kompatibel),
                          commandLine.FileName);
   host.Finish();
@@ -86,6 +103,10 @@ int Run(const q470::CliOptions& options) {
   host.Finish();
   const q470::PortLookup& lookup = app->Link.LastLookup();
   if (lookup.Number == 0 && lookup.AdapterWithoutTty) std::fputs(kMissingDriverHint, stderr);
+  if (host.Failure() == q470::ExitStatus::FileError && job == q470::Job::Fetch &&
+      app->ArchiveEnabled && q470::UserDataFolder().empty()) {
+    std::fputs(kNoDataFolderHint, stderr);
+  }
 
   const q470::ExitStatus status = q470::UnattendedExitStatus(commandLine, *app);
   if (status == q470::ExitStatus::NoJob) {

@@ -145,5 +145,32 @@ TEST_F(UserFolders, UserDataFolderWithoutHomeIsInTheAccountsHome) {
   EXPECT_EQ(folder, expected.string());
 }
 
+// A folder the environment names that is another user's (root run with a
+// user's environment, sudo -E) is passed over, and nothing is made in it:
+// folders of root's there would keep that user from writing.
+TEST_F(UserFolders, UserDataFolderIsNeverInAnotherUsersFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can own a folder of another user's";
+  const uid_t nobody = 65534;
+  for (const char* name : {"nobodys", "nobodys-xdg", "nobodys-with-data"}) {
+    fs::create_directories(Under(name));
+    ASSERT_EQ(::chown(Under(name).c_str(), nobody, nobody), 0);
+  }
+  fs::create_directories(Under("nobodys-with-data/Quillon470"));  // root's, left by an old run
+  const std::vector<DataFolderCase> cases = {
+      {"XDG_DATA_HOME another user's", "nobodys-xdg", "home", "home/.local/share/Quillon470/"},
+      {"XDG_DATA_HOME in another user's folder", "nobodys/data", "home",
+       "home/.local/share/Quillon470/"},
+      {"XDG_DATA_HOME another user's, root's data folder in it", "nobodys-with-data", "home",
+       "home/.local/share/Quillon470/"},
+  };
+  for (const DataFolderCase& c : cases) {
+    const ScopedEnv xdg("XDG_DATA_HOME", Under(*c.xdgDataHome));
+    const ScopedEnv home("HOME", Under(*c.home));
+    EXPECT_EQ(UserDataFolder(), Under(c.expected)) << c.what;
+  }
+  EXPECT_TRUE(fs::is_empty(Under("nobodys")));
+  EXPECT_TRUE(fs::is_empty(Under("nobodys-xdg")));
+}
+
 }  // namespace
 }  // namespace q470

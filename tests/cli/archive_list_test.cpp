@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,56 @@ TEST(ArchiveFolder, TemporaryFilesOlderThanADayAreRemovedWhenItOpens) {
   }
 }
 
+// Exactly the names the archive writes are images: a user's own file named
+// almost like one is never listed, so never taken as the newest nor deleted.
+TEST(ArchiveNames, ExactlyTheNamesTheArchiveWritesAreImages) {
+  const struct {
+    std::string name;
+    bool image;
+  } cases[] = {
+      {"20240507-040322-ZIV4711.kt470.txt", true},
+      {"20240507-040322-ZIV_KT470_0012345.kt470.txt", true},
+      {"20240507-040322-Nicht_vorhanden.kt470.txt", true},
+      {"20240507-040322-Z.kt470.txt", true},
+      {"20240507-040322-" + std::string(32, 'A') + ".kt470.txt", true},
+      {"20240507-040322-ZIV~02.kt470.txt", true},
+      {"20240507-040322-ZIV~99.kt470.txt", true},
+      {"20240507-040322_Kopie.kt470.txt", false},
+      {"20240507-040322-Kopie (2).kt470.txt", false},
+      {"20240507-040322-ZIV - Kopie.kt470.txt", false},
+      {"20240507-040322-ZIV (1).kt470.txt", false},
+      {"20240507-040322-ZIV-Kopie.kt470.txt", false},
+      {"20240507-040322-ZIV.Kopie.kt470.txt", false},
+      {"20240507-040322-ZIV~1.kt470.txt", false},
+      {"20240507-040322-ZIV~01.kt470.txt", false},
+      {"20240507-040322-ZIV~100.kt470.txt", false},
+      {"20240507-040322-ZIV~ab.kt470.txt", false},
+      {"20240507-040322-ZIV~02~02.kt470.txt", false},
+      {"20240507-040322-~02.kt470.txt", false},
+      {"20240507-040322-.kt470.txt", false},
+      {"20240507-040322-_ZIV.kt470.txt", false},
+      {"20240507-040322-ZIV_.kt470.txt", false},
+      {"20240507-040322-ZIV__4711.kt470.txt", false},
+      {"20240507-040322-Heiz\xC3\xB6l.kt470.txt", false},
+      {"20240507-040322-" + std::string(33, 'A') + ".kt470.txt", false},
+      {"20240507-040322-ZIV.KT470.TXT", false},
+      {"20240507-040322-ZIV.kt470.txt~", false},
+      {"20240507-040322.kt470.txt", false},
+      {"2024050-7040322-Z.kt470.txt", false},
+      {"2024O507-040322-ZIV.kt470.txt", false},
+      {"20240507 040322-ZIV.kt470.txt", false},
+      {"Kopie von 20240507-040322-ZIV.kt470.txt", false},
+  };
+  const test::TempFolder folder("archive");
+  std::vector<std::string> images;
+  for (const auto& c : cases) {
+    folder.Write(c.name, "x");
+    if (c.image) images.push_back(folder.Folder() + c.name);
+  }
+  std::sort(images.rbegin(), images.rend());
+  EXPECT_EQ(ArchivedImages(folder.Folder()), images);
+}
+
 TEST(ArchiveList, DeviceTextIsShownAsUtf8WithoutControlBytes) {
   const struct {
     std::string device;
@@ -128,6 +179,22 @@ TEST(ArchiveList, DeviceTextIsShownAsUtf8WithoutControlBytes) {
       {"\x81\x7F", "??"},
   };
   for (const auto& c : cases) EXPECT_EQ(TerminalText(c.device), c.shown) << c.device;
+}
+
+// Code page 1252 at 0x80..0x9F, byte by byte against the published chart: a
+// swapped en dash (0x96) and em dash (0x97) would pass every other test. The
+// five bytes the code page leaves undefined are shown as "?".
+TEST(ArchiveList, CodePage1252HighControlsAreTheChartsCharacters) {
+  const char* const chart[32] = {
+      "\u20AC", "?",      "\u201A", "\u0192", "\u201E", "\u2026", "\u2020", "\u2021",
+      "\u02C6", "\u2030", "\u0160", "\u2039", "\u0152", "?",      "\u017D", "?",
+      "?",      "\u2018", "\u2019", "\u201C", "\u201D", "\u2022", "\u2013", "\u2014",
+      "\u02DC", "\u2122", "\u0161", "\u203A", "\u0153", "?",      "\u017E", "\u0178",
+  };
+  for (int byte = 0x80; byte <= 0x9F; ++byte) {
+    EXPECT_EQ(TerminalText(std::string(1, static_cast<char>(byte))), chart[byte - 0x80])
+        << "byte 0x" << std::hex << byte;
+  }
 }
 
 TEST(ArchiveList, ADamagedImageIsNamedOnStandardError) {

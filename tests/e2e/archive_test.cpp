@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -285,6 +287,60 @@ TEST_F(Archive, KeepsTheNewest200AndAFailedFetchDeletesNone) {
   EXPECT_EQ(left[199].substr(0, 8),
             test::Today().substr(0, 4) + test::Today().substr(5, 2) + test::Today().substr(8, 2));
   EXPECT_EQ(left.back(), "notes.txt");
+}
+
+// A damaged image among good ones: the good ones are listed, the damaged
+// one is named on standard error, and the list ends with 3, never 0.
+TEST_F(Archive, ListWithADamagedImageEndsWith3) {
+  {
+    test::SimProcess sim((kZivSession / "memory.txt").string());
+    ASSERT_EQ(Fetch(sim, "/E3", Out("mess.dat")).exitStatus, 0);
+  }
+  const std::string good = (ArchiveFolder() / Images().front()).string();
+  const fs::path damaged = ArchiveFolder() / "20000101-000000-ZIV.kt470.txt";
+  WriteFile(damaged, ReadFile(good).substr(0, 100));
+  const auto r = Cli({"--archive-list"});
+  EXPECT_EQ(r.exitStatus, 3);
+  EXPECT_EQ(r.out.substr(19), "\tKT470 V2.10 SN 12345\t9\t2\t" + good + "\n");
+  EXPECT_EQ(r.err, "Fehler: Lesefehler " + damaged.string() + "\n");
+}
+
+// The user's own copies, named almost like images, one dated later than
+// any image and one earlier: they are not listed, not taken as latest and
+// not deleted when the archive keeps its newest 200.
+TEST_F(Archive, AUsersCopyNamedAlmostLikeAnImageIsNeverListedTakenOrDeleted) {
+  fs::create_directories(ArchiveFolder());
+  for (int i = 0; i < 200; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "20000101-%06d-ZIV.kt470.txt", i);
+    WriteFile(ArchiveFolder() / name, "old");
+  }
+  const std::vector<std::string> copies = {"19990101-000000-ZIV - Kopie.kt470.txt",
+                                           "20240507-040322_Kopie.kt470.txt",
+                                           "29991231-235959-Kopie (2).kt470.txt"};
+  for (const std::string& copy : copies) WriteFile(ArchiveFolder() / copy, "meine Kopie");
+  {
+    test::SimProcess sim((kZivSession / "memory.txt").string());
+    ASSERT_EQ(Fetch(sim, "/E3", Out("mess.dat")).exitStatus, 0);
+  }
+  for (const std::string& copy : copies) {
+    EXPECT_EQ(ReadFile(ArchiveFolder() / copy), "meine Kopie") << copy;
+  }
+  EXPECT_EQ(Images().size(), 200u + copies.size());
+
+  const auto latest = Cli({"--from-archive", "latest", "/E3", Out("remade.dat")});
+  EXPECT_EQ(latest.exitStatus, 0) << latest.err;
+  EXPECT_EQ(ReadFile(Out("remade.dat")), ReadFile(Out("mess.dat")));
+
+  // The 199 old ones are named on standard error (they say "old"); the
+  // copies are not named at all.
+  const auto list = Cli({"--archive-list"});
+  EXPECT_EQ(list.exitStatus, 3);
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1) << list.out;
+  for (const std::string& copy : copies) {
+    EXPECT_EQ(list.out.find(copy), std::string::npos) << copy;
+    EXPECT_EQ(list.err.find(copy), std::string::npos) << copy;
+  }
 }
 
 }  // namespace
