@@ -1,0 +1,84 @@
+// What the benchmarks share: the demo device's memory made as large as
+// asked, and a child program run to its end with its wall time, processor
+// time, peak memory and exit status.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace q470::bench {
+
+using Clock = std::chrono::steady_clock;
+
+// The demo device's fuels, customers and records of every type, the records
+// repeated to make `records` of them.
+inline std::string MemoryWithRecords(long records) {
+  std::ifstream demo(Q470_SOURCE_DIR "/examples/demo-memory.txt", std::ios::binary);
+  std::string header, line;
+  std::vector<std::string> recordLines;
+  while (std::getline(demo, line)) {
+    if (line.rfind("record ", 0) == 0) {
+      recordLines.push_back(line);
+    } else {
+      header += line + "\n";
+    }
+  }
+  std::string memory = header;
+  for (long i = 0; i < records && !recordLines.empty(); ++i) {
+    memory += recordLines[static_cast<std::size_t>(i) % recordLines.size()] + "\n";
+  }
+  return memory;
+}
+
+struct Run {
+  double wallSeconds = 0;
+  double cpuSeconds = 0;
+  long maxResidentKb = 0;
+  int exitStatus = -1;
+};
+
+// Waits for the child `pid`, started at `start`, and takes its measures.
+inline Run WaitMeasured(pid_t pid, Clock::time_point start) {
+  Run run;
+  int status = 0;
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  run.maxResidentKb = usage.ru_maxrss;
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// Runs `args` to its end, its output dropped, measured with wait4.
+inline Run RunMeasured(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  Run run;
+  const auto start = Clock::now();
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return WaitMeasured(pid, start);
+}
+
+}  // namespace q470::bench
