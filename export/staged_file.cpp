@@ -38,14 +38,23 @@ StagedFile::~StagedFile() {
   if (file_ != transfer_file::kNoFile && !published_) transfer_file::RemoveFile(tempPath_);
 }
 
+// Gathered into pieces of 64 KiB: an image arrives a line at a time, and a
+// system call for every line would cost more than the rest of the fetch.
 bool StagedFile::Write(std::string_view bytes) {
   if (!ok_ || closed_) return false;
-  ok_ = transfer_file::WriteAll(file_, bytes.data(), bytes.size());
+  buffer_.append(bytes);
+  if (buffer_.size() >= kPiece) WritePending();
   return ok_;
+}
+
+void StagedFile::WritePending() {
+  if (ok_ && !buffer_.empty()) ok_ = transfer_file::WriteAll(file_, buffer_.data(), buffer_.size());
+  buffer_.clear();
 }
 
 bool StagedFile::Close() {
   if (!ok_ || closed_) return ok_;
+  WritePending();
   // A private file's flush does not look at its target.
   ok_ = transfer_file::FlushToDisk(file_, access_, tempPath_);
   closed_ = true;
@@ -56,6 +65,7 @@ bool StagedFile::Close() {
 StagedFile::Named StagedFile::Publish(const std::string& target) {
   if (published_) return Named::Failed;
   if (!closed_ && access_ != FileAccess::OwnerOnly) {
+    WritePending();
     ok_ = ok_ && transfer_file::FlushToDisk(file_, access_, target);
     closed_ = true;
     if (!transfer_file::CloseFile(file_)) ok_ = false;

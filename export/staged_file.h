@@ -38,11 +38,15 @@ class StagedFile {
   Named Publish(const std::string& target);
 
  private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  void WritePending();
+
   FileAccess access_;
   std::string folder_;
   std::string tempPath_;
   transfer_file::FileId file_ = transfer_file::kNoFile;
   std::optional<RemovedOnTermination> noted_;  // until it has its name
+  std::string buffer_;                         // written, not yet handed to the system
   bool ok_ = false;
   bool closed_ = false;
   bool published_ = false;
