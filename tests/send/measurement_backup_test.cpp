@@ -77,15 +77,7 @@ class MeasurementBackup : public ::testing::Test {
     return Lines(log.begin() + static_cast<long>(before), log.end());
   }
 
-  Lines StoredCustomers() {
-    sim_->Stop();
-    Lines customers;
-    std::istringstream lines(sim_->SavedMemory());
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("customer ", 0) == 0) customers.push_back(line.substr(9));
-    }
-    return customers;
-  }
+  Lines StoredCustomers() { return sim_->StoredCustomers(); }
 
   // The records of every archived image, newest first.
   std::vector<Lines> ArchivedRecords() {

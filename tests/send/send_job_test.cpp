@@ -87,15 +87,7 @@ class SendJob : public ::testing::Test {
   }
 
   // The customer records the device holds once it is switched off.
-  Lines StoredCustomers() {
-    sim_->Stop();
-    Lines customers;
-    std::istringstream lines(sim_->SavedMemory());
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("customer ", 0) == 0) customers.push_back(line.substr(9));
-    }
-    return customers;
-  }
+  Lines StoredCustomers() { return sim_->StoredCustomers(); }
 
   Lines Statuses(const Lines& between) {
     Lines statuses{"Starten"};

@@ -61,6 +61,17 @@ class SimProcess {
   // The --save file's content after Stop().
   std::string SavedMemory() const { return ReadWhole(saveFile_); }
 
+  // The customer records the device holds once it is switched off.
+  std::vector<std::string> StoredCustomers() {
+    Stop();
+    std::vector<std::string> customers;
+    std::istringstream lines(SavedMemory());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("customer ", 0) == 0) customers.push_back(line.substr(9));
+    }
+    return customers;
+  }
+
  private:
   static std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
