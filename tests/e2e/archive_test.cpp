@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "export/device_image_file.h"
@@ -341,6 +342,26 @@ TEST_F(Archive, AUsersCopyNamedAlmostLikeAnImageIsNeverListedTakenOrDeleted) {
     EXPECT_EQ(list.out.find(copy), std::string::npos) << copy;
     EXPECT_EQ(list.err.find(copy), std::string::npos) << copy;
   }
+}
+
+// Fetches at the same moment from devices that name themselves alike (two
+// adapters of one office) keep an image each: a name is claimed in one
+// step, never taken over from the fetch that got there first.
+TEST_F(Archive, FetchesAtTheSameTimeKeepAnImageEach) {
+  const test::SimProcess first((kZivSession / "memory.txt").string());
+  const test::SimProcess second((kZivSession / "memory.txt").string());
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds; ++round) {
+    test::ProgramResult other;
+    std::thread alongside([&] { other = Fetch(second, "/E3", Out("second.dat")); });
+    const test::ProgramResult one = Fetch(first, "/E3", Out("first.dat"));
+    alongside.join();
+    ASSERT_EQ(one.exitStatus, 0) << one.err;
+    ASSERT_EQ(other.exitStatus, 0) << other.err;
+  }
+  const std::vector<std::string> images = Images();
+  EXPECT_EQ(images.size(), 2u * kRounds);
+  for (const std::string& name : images) EXPECT_EQ(name.find(".q470-"), std::string::npos);
 }
 
 }  // namespace
