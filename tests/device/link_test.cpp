@@ -140,6 +140,41 @@ TEST_F(LinkOnSim, ReplyWaitingWhenTheTicksRanOutIsStillRead) {
   EXPECT_TRUE(host_.boxes.empty());
 }
 
+// A pseudo-terminal ignores the speed, but the simulator sees the settings
+// the link makes and, like the device on a line set up otherwise, answers
+// nothing: a link at the wrong speed fails here as against a real KT470.
+// (A pseudo-terminal keeps 8 data bits without parity whatever is asked, so
+// the link reports those changes as refused settings instead.)
+TEST_F(LinkOnSim, TheDeviceAnswersOnlyAtItsOwnLineSettings) {
+  using Change = void (*)(DeviceLink&);
+  const struct {
+    const char* what;
+    Change change;
+  } cases[] = {
+      {"19200 baud", [](DeviceLink& l) { l.LineSpeed = 19200; }},
+      {"4800 baud", [](DeviceLink& l) { l.LineSpeed = 4800; }},
+      {"two stop bits", [](DeviceLink& l) { l.Serial.StopBits = StopBits::Two; }},
+      {"RTS/CTS", [](DeviceLink& l) { l.Serial.Handshake = Handshake::RtsCts; }},
+      {"XON/XOFF", [](DeviceLink& l) { l.Serial.Handshake = Handshake::XonXoff; }},
+  };
+  const fs::path file = dir_ / "memory.txt";
+  std::ofstream(file, std::ios::binary) << "R004 " + kIdent + "\n";
+  for (const auto& c : cases) {
+    host_.boxes.clear();
+    sim_ = std::make_unique<test::SimProcess>(file.string());
+    UsePort({1, sim_->DevicePath(), false});
+    c.change(*link_);
+    ASSERT_TRUE(link_->OpenLink()) << c.what;
+    EXPECT_FALSE(link_->SendRequest("R004").Complete) << c.what;
+    EXPECT_TRUE(NoAnswerBoxOnly()) << c.what;
+    EXPECT_TRUE(sim_->Log().empty()) << c.what << ": the device took a request";
+    link_->CloseLink();
+  }
+  // The link's own settings: 9600 baud 8N1 without flow control.
+  Connect();
+  EXPECT_EQ(Ask("R004"), kIdent);
+}
+
 TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {
   Connect({"--late", "R004:1200"});
   const Answer late = link_->SendRequest("R004");
