@@ -9,10 +9,10 @@ constexpr std::chrono::milliseconds kTick{100};
 TickWaiter::TickWaiter(std::function<void()> onTick)
     : onTick_(std::move(onTick)), nextTick_(std::chrono::steady_clock::now() + kTick) {}
 
-void TickWaiter::Wait(int portFd) {
+void TickWaiter::Wait(int portWait) {
   auto now = std::chrono::steady_clock::now();
   if (now < nextTick_) {
-    Block(portFd, std::chrono::ceil<std::chrono::milliseconds>(nextTick_ - now));
+    Block(portWait, std::chrono::ceil<std::chrono::milliseconds>(nextTick_ - now));
     now = std::chrono::steady_clock::now();
   }
   // Deliver the tick when it is due; after a long stall, one tick, not a

@@ -1,10 +1,14 @@
 // TSerial on Windows: a communications device opened as "\\.\COM<n>" for
-// synchronous, exclusive use. The device control block is built field by
+// exclusive, overlapped use. The device control block is built field by
 // field and applied with SetCommState; the count of bytes waiting comes from
-// ClearCommError, and bytes move one ReadFile/WriteFile at a time.
+// ClearCommError, and bytes move one ReadFile/WriteFile at a time, each
+// finished before the call returns.
 //
-// There is no descriptor to wait on (PollFd is -1): the waiter sleeps in
-// short steps and the link asks BytesWaiting after each one.
+// Waiting for input is waiting on the port itself: PollFd starts a
+// WaitCommEvent and hands out its event. The driver ends that wait when the
+// event character, the CR that ends every reply, has arrived (EV_RXFLAG), or
+// on a line error; an unplugged adapter ends it with an error. So a reply
+// costs one wake-up, not one per byte or per clock step.
 
 #include <windows.h>
 
@@ -25,6 +29,14 @@ constexpr std::size_t kFlagsOffset = 2 * sizeof(DWORD);
 
 constexpr std::uint32_t kDtrControlEnable = 0x0010;
 constexpr std::uint32_t kRtsControlEnable = 0x1000;
+
+constexpr char kReplyEnd = 0x0D;
+// What ends a wait for input. Drivers that cannot signal the event
+// character get the next best: any byte received.
+constexpr DWORD kReplyEndEvents = EV_RXFLAG | EV_ERR;
+constexpr DWORD kAnyByteEvents = EV_RXCHAR | EV_ERR;
+// How long Close waits for the driver to give back a cancelled wait.
+constexpr DWORD kCancelMilliseconds = 1000;
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -88,7 +100,7 @@ DCB BuildDcb(const TSerial& s) {
   dcb.XoffChar = 0x13;
   dcb.ErrorChar = 0x3F;
   dcb.EofChar = 0x1A;
-  dcb.EvtChar = 0;
+  dcb.EvtChar = kReplyEnd;
   return dcb;
 }
 
@@ -130,6 +142,14 @@ OpenFailure OpenFailureOf(DWORD error, const std::string& name) {
   }
 }
 
+// Finishes an overlapped transfer started by ReadFile or WriteFile: true
+// when it moved its bytes, with their number in `moved`.
+bool FinishTransfer(HANDLE port, BOOL started, OVERLAPPED& transfer, DWORD& moved) {
+  if (started) return GetOverlappedResult(port, &transfer, &moved, FALSE) != 0;
+  return GetLastError() == ERROR_IO_PENDING &&
+         GetOverlappedResult(port, &transfer, &moved, TRUE) != 0;
+}
+
 }  // namespace
 
 std::string TSerial::DeviceNameFor(std::int32_t port) {
@@ -147,10 +167,45 @@ std::string TSerial::SystemErrorText(int code) {
   return result;
 }
 
-int TSerial::PollFd() const { return -1; }
+int TSerial::PollFd() {
+  if (!Ready) return -1;
+  SerialPlatformState& state = *platform_;
+  const HANDLE port = AsHandle(Handle);
+  if (state.InputWaitPending) {
+    DWORD unused = 0;
+    if (GetOverlappedResult(port, &state.InputWait, &unused, FALSE) == 0 &&
+        GetLastError() == ERROR_IO_INCOMPLETE) {
+      return HandleToLong(state.InputEvent);
+    }
+    // It has ended, and the link has read the port since: wait anew.
+    state.InputWaitPending = false;
+  }
+  ResetEvent(state.InputEvent);
+  state.InputWait = OVERLAPPED{};
+  state.InputWait.hEvent = state.InputEvent;
+  if (WaitCommEvent(port, &state.InputEvents, &state.InputWait) != 0) {
+    SetEvent(state.InputEvent);  // ended at once: the reply is there already
+  } else if (GetLastError() == ERROR_IO_PENDING) {
+    state.InputWaitPending = true;
+  } else {
+    // The port refuses to wait (an unplugged adapter does): wait for the
+    // tick, and let the next read find out what became of the line.
+    return -1;
+  }
+  return HandleToLong(state.InputEvent);
+}
 
-TSerial::TSerial() : platform_(std::make_unique<SerialPlatformState>()) {}
-TSerial::~TSerial() = default;
+TSerial::TSerial() : platform_(std::make_unique<SerialPlatformState>()) {
+  platform_->InputEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  platform_->TransferEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+}
+
+// A wait still pending must be given back before its block goes away.
+TSerial::~TSerial() {
+  Close();
+  if (platform_->InputEvent != nullptr) CloseHandle(platform_->InputEvent);
+  if (platform_->TransferEvent != nullptr) CloseHandle(platform_->TransferEvent);
+}
 
 namespace serial_system {
 
@@ -159,7 +214,7 @@ Opened OpenDevice(TSerial& port, const std::string& wanted) {
   state.InQueueInUse = state.InQueueSize;
   const std::string name = InDeviceNamespace(wanted);
   const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return {0, static_cast<int>(error), OpenFailureOf(error, name)};
@@ -171,7 +226,10 @@ Opened OpenDevice(TSerial& port, const std::string& wanted) {
 
 bool ApplySettings(TSerial& port) {
   port.PlatformState()->DcbFlags = FlagsWordOf(BuildDcb(port));
-  return port.Handle != 0 && ApplyDcb(port);
+  if (port.Handle == 0 || !ApplyDcb(port)) return false;
+  const HANDLE h = AsHandle(port.Handle);
+  if (SetCommMask(h, kReplyEndEvents) == 0) SetCommMask(h, kAnyByteEvents);
+  return true;
 }
 
 bool SetModemLine(TSerial& port, ModemLine line, bool on) {
@@ -181,7 +239,16 @@ bool SetModemLine(TSerial& port, ModemLine line, bool on) {
   return ApplyDcb(port);
 }
 
-void CloseDevice(std::intptr_t handle) { CloseHandle(AsHandle(handle)); }
+void CloseDevice(TSerial& port) {
+  const HANDLE h = AsHandle(port.Handle);
+  SerialPlatformState& state = *port.PlatformState();
+  if (state.InputWaitPending) {
+    CancelIoEx(h, &state.InputWait);
+    WaitForSingleObject(state.InputEvent, kCancelMilliseconds);
+    state.InputWaitPending = false;
+  }
+  CloseHandle(h);
+}
 
 }  // namespace serial_system
 
@@ -190,10 +257,13 @@ void TSerial::Write(const void* buffer, std::size_t count) {
     Failed = true;
     return;
   }
-  OVERLAPPED writeOverlapped{};  // synchronous handle: only carries an empty event
+  // Done before the next wait begins: the request is on its way.
+  OVERLAPPED transfer{};
+  transfer.hEvent = platform_->TransferEvent;
   DWORD written = 0;
-  Failed = WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), &written,
-                     &writeOverlapped) == 0;
+  const BOOL started =
+      WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), nullptr, &transfer);
+  Failed = !FinishTransfer(AsHandle(Handle), started, transfer, written);
 }
 
 std::size_t TSerial::Read(void* buffer, std::size_t count) {
@@ -203,11 +273,16 @@ std::size_t TSerial::Read(void* buffer, std::size_t count) {
   const std::size_t queued = BytesWaiting();
   if (queued < count) count = queued;
   if (count == 0) return 0;
-  OVERLAPPED readOverlapped{};
+  OVERLAPPED transfer{};
+  transfer.hEvent = platform_->TransferEvent;
   DWORD got = 0;
-  ReadFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), &got, &readOverlapped);
-  return got;
+  const BOOL started =
+      ReadFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), nullptr, &transfer);
+  return FinishTransfer(AsHandle(Handle), started, transfer, got) ? got : 0;
 }
+
+// Read hands out a reply without its CR already.
+std::size_t TSerial::ReadArrived(void* buffer, std::size_t count) { return Read(buffer, count); }
 
 std::size_t TSerial::BytesWaiting() {
   if (!Ready) return 0;

@@ -165,10 +165,12 @@ Outcome Expect(const FetchCommand& c, Fault f) {
   if (f == Fault::NoAnswer || f == Fault::Late || f == Fault::HangUp) {
     // No reply by the time-out: the job ends, nothing is saved, and no
     // further request goes out. A failed "R212" leaves in ZIVID.txt what
-    // had arrived: nothing, or half the reply before the hang-up.
+    // had arrived: nothing here. (Half a reply that the time-out cuts off
+    // is kept: LinkOnSim.ReplyCutOffByTheTimeOutIsWhatArrived. Half a reply
+    // before a hang-up is not: the port wakes at a reply's CR, and a
+    // hung-up terminal takes what it held of an unended line with it.)
     std::optional<std::string> zividAfter;
-    if (c.stage == ZividStage::AtR212)
-      zividAfter = f == Fault::HangUp ? "ZIV-KT470\r\n" : "Nicht vorhanden    \r\n";
+    if (c.stage == ZividStage::AtR212) zividAfter = "Nicht vorhanden    \r\n";
     if (c.stage == ZividStage::AfterR212) zividAfter = zivid;
     return {1,          "Fehler\n", "Informationen: Keine Antwort vom KT470\n", std::nullopt,
             zividAfter, c.logged};
