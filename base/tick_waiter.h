@@ -18,8 +18,9 @@ class TickWaiter {
   void Wait(int portWait);
 
  private:
-  // Blocks for at most `left`, less when the port has input (platform file).
-  static void Block(int portWait, std::chrono::milliseconds left);
+  // Blocks for at most `left`, less when the port has input (platform
+  // file); true when the port ended the wait, false when the time ran out.
+  static bool Block(int portWait, std::chrono::milliseconds left);
 
   std::function<void()> onTick_;
   std::chrono::steady_clock::time_point nextTick_;

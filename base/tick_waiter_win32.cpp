@@ -15,13 +15,13 @@
 namespace q470 {
 
 // `portWait` is an event handle (as HandleToLong gives it), or -1.
-void TickWaiter::Block(int portWait, std::chrono::milliseconds left) {
+bool TickWaiter::Block(int portWait, std::chrono::milliseconds left) {
   const DWORD limit = static_cast<DWORD>(left.count());
   if (portWait == -1) {
     Sleep(limit);
-    return;
+    return false;
   }
-  WaitForSingleObject(LongToHandle(portWait), limit);
+  return WaitForSingleObject(LongToHandle(portWait), limit) == WAIT_OBJECT_0;
 }
 
 }  // namespace q470

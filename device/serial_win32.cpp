@@ -9,6 +9,11 @@
 // event character, the CR that ends every reply, has arrived (EV_RXFLAG), or
 // on a line error; an unplugged adapter ends it with an error. So a reply
 // costs one wake-up, not one per byte or per clock step.
+//
+// Wine's driver never raises EV_RXFLAG, and on a pseudo-terminal it ends
+// every WaitCommEvent at once, aborted (it cannot read the modem lines
+// there): waiting on it would spin. A port whose wait ends so is waited on
+// with a pending one-byte read instead, which wakes once per arrival.
 
 #include <windows.h>
 
@@ -167,32 +172,88 @@ std::string TSerial::SystemErrorText(int code) {
   return result;
 }
 
+namespace {
+
+// Takes note of a wait for input that has ended: the byte a read took, or
+// that the driver cannot wait for events on this port.
+void SettleInputWait(HANDLE port, SerialPlatformState& state) {
+  if (state.Pending == SerialPlatformState::Waiting::Nothing) return;
+  DWORD got = 0;
+  const bool done = GetOverlappedResult(port, &state.InputWait, &got, FALSE) != 0;
+  const DWORD error = done ? 0 : GetLastError();
+  if (error == ERROR_IO_INCOMPLETE) return;
+  if (state.Pending == SerialPlatformState::Waiting::ForByte) {
+    state.ReadAheadHeld = done && got == 1;
+  } else if (error == ERROR_OPERATION_ABORTED && state.InputEvents == 0) {
+    // Nobody cancelled it: the driver gave up. The one-byte read waits for
+    // its byte however long it takes, whatever time-outs the port had.
+    state.WaitByReading = true;
+    COMMTIMEOUTS untimed{};
+    SetCommTimeouts(port, &untimed);
+  }
+  state.Pending = SerialPlatformState::Waiting::Nothing;
+}
+
+// Gives back a pending wait; what a read took stays held.
+void CancelInputWait(HANDLE port, SerialPlatformState& state) {
+  if (state.Pending == SerialPlatformState::Waiting::Nothing) return;
+  CancelIoEx(port, &state.InputWait);
+  WaitForSingleObject(state.InputEvent, kCancelMilliseconds);
+  const bool byte = state.Pending == SerialPlatformState::Waiting::ForByte;
+  DWORD got = 0;
+  if (byte && GetOverlappedResult(port, &state.InputWait, &got, FALSE) != 0 && got == 1) {
+    state.ReadAheadHeld = true;
+  }
+  state.Pending = SerialPlatformState::Waiting::Nothing;
+}
+
+// The bytes in the driver's queue; false when the line is gone.
+bool QueuedBytes(HANDLE port, std::size_t& queued) {
+  DWORD errors = 0;
+  COMSTAT status{};
+  // Also clears a pending line error, so reception goes on after it. It
+  // fails once the adapter has been unplugged: that line will not answer.
+  if (ClearCommError(port, &errors, &status) == 0) return false;
+  queued = status.cbInQue;
+  return true;
+}
+
+}  // namespace
+
 int TSerial::PollFd() {
   if (!Ready) return -1;
   SerialPlatformState& state = *platform_;
   const HANDLE port = AsHandle(Handle);
-  if (state.InputWaitPending) {
-    DWORD unused = 0;
-    if (GetOverlappedResult(port, &state.InputWait, &unused, FALSE) == 0 &&
-        GetLastError() == ERROR_IO_INCOMPLETE) {
-      return HandleToLong(state.InputEvent);
-    }
-    // It has ended, and the link has read the port since: wait anew.
-    state.InputWaitPending = false;
+  SettleInputWait(port, state);
+  const int event = HandleToLong(state.InputEvent);
+  if (state.Pending != SerialPlatformState::Waiting::Nothing) return event;
+  if (state.ReadAheadHeld) {
+    SetEvent(state.InputEvent);  // a byte is there for Read
+    return event;
   }
-  ResetEvent(state.InputEvent);
+  // The last wait has ended, and the link has read the port since: a new
+  // one. Starting it unsets the event.
   state.InputWait = OVERLAPPED{};
   state.InputWait.hEvent = state.InputEvent;
-  if (WaitCommEvent(port, &state.InputEvents, &state.InputWait) != 0) {
-    SetEvent(state.InputEvent);  // ended at once: the reply is there already
-  } else if (GetLastError() == ERROR_IO_PENDING) {
-    state.InputWaitPending = true;
+  state.InputEvents = 0;
+  BOOL ended;
+  if (state.WaitByReading) {
+    state.Pending = SerialPlatformState::Waiting::ForByte;
+    ended = ReadFile(port, &state.ReadAhead, 1, nullptr, &state.InputWait);
   } else {
+    state.Pending = SerialPlatformState::Waiting::ForEvents;
+    ended = WaitCommEvent(port, &state.InputEvents, &state.InputWait);
+  }
+  if (ended != 0) {
+    SettleInputWait(port, state);
+    SetEvent(state.InputEvent);  // ended at once: input is there already
+  } else if (GetLastError() != ERROR_IO_PENDING) {
     // The port refuses to wait (an unplugged adapter does): wait for the
     // tick, and let the next read find out what became of the line.
+    state.Pending = SerialPlatformState::Waiting::Nothing;
     return -1;
   }
-  return HandleToLong(state.InputEvent);
+  return event;
 }
 
 TSerial::TSerial() : platform_(std::make_unique<SerialPlatformState>()) {
@@ -242,11 +303,10 @@ bool SetModemLine(TSerial& port, ModemLine line, bool on) {
 void CloseDevice(TSerial& port) {
   const HANDLE h = AsHandle(port.Handle);
   SerialPlatformState& state = *port.PlatformState();
-  if (state.InputWaitPending) {
-    CancelIoEx(h, &state.InputWait);
-    WaitForSingleObject(state.InputEvent, kCancelMilliseconds);
-    state.InputWaitPending = false;
-  }
+  CancelInputWait(h, state);
+  // Nothing of this connection is handed to the next one.
+  state.ReadAheadHeld = false;
+  state.WaitByReading = false;
   CloseHandle(h);
 }
 
@@ -268,17 +328,31 @@ void TSerial::Write(const void* buffer, std::size_t count) {
 
 std::size_t TSerial::Read(void* buffer, std::size_t count) {
   if (!Ready || count == 0) return 0;
-  // Only what is queued: the port's time-outs are left as they are, and a
-  // read of more could wait for bytes that never come.
-  const std::size_t queued = BytesWaiting();
-  if (queued < count) count = queued;
-  if (count == 0) return 0;
+  SerialPlatformState& state = *platform_;
+  const HANDLE port = AsHandle(Handle);
+  SettleInputWait(port, state);
+  // Only what is queued: a read of more could wait for bytes that never come.
+  std::size_t queued = 0;
+  if (!QueuedBytes(port, queued)) lineLost_ = true;
+  // A one-byte read still pending would take a later byte ahead of these;
+  // while nothing is queued it may go on waiting.
+  if (queued > 0 && state.Pending == SerialPlatformState::Waiting::ForByte) {
+    CancelInputWait(port, state);
+    if (!QueuedBytes(port, queued)) lineLost_ = true;
+  }
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t out = 0;
+  if (state.ReadAheadHeld) {
+    bytes[out++] = state.ReadAhead;
+    state.ReadAheadHeld = false;
+  }
+  const std::size_t wanted = queued < count - out ? queued : count - out;
+  if (wanted == 0) return out;
   OVERLAPPED transfer{};
-  transfer.hEvent = platform_->TransferEvent;
+  transfer.hEvent = state.TransferEvent;
   DWORD got = 0;
-  const BOOL started =
-      ReadFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), nullptr, &transfer);
-  return FinishTransfer(AsHandle(Handle), started, transfer, got) ? got : 0;
+  const BOOL started = ReadFile(port, bytes + out, static_cast<DWORD>(wanted), nullptr, &transfer);
+  return out + (FinishTransfer(port, started, transfer, got) ? got : 0);
 }
 
 // Read hands out a reply without its CR already.
@@ -286,15 +360,14 @@ std::size_t TSerial::ReadArrived(void* buffer, std::size_t count) { return Read(
 
 std::size_t TSerial::BytesWaiting() {
   if (!Ready) return 0;
-  DWORD errors = 0;
-  COMSTAT status{};
-  // Also clears a pending line error, so reception goes on after it. It
-  // fails once the adapter has been unplugged: that line will not answer.
-  if (ClearCommError(AsHandle(Handle), &errors, &status) == 0) {
+  SerialPlatformState& state = *platform_;
+  SettleInputWait(AsHandle(Handle), state);
+  std::size_t queued = 0;
+  if (!QueuedBytes(AsHandle(Handle), queued)) {
     lineLost_ = true;
     return 0;
   }
-  return status.cbInQue;
+  return queued + (state.ReadAheadHeld ? 1 : 0);
 }
 
 }  // namespace q470
