@@ -24,10 +24,11 @@
 // is the prefix's COM port --com N (default 9). Wine's start-up, the wall
 // time of "EXE --version", is measured apart and taken off the fetch's wall
 // time; the Wine server's processor time is shown apart. Only the paced
-// fetch runs there.
+// fetch runs there. --cli PROGRAM measures another build of the Linux CLI
+// (an older one, say) instead of this build's.
 //
 // usage: fetch-bench [--records N] [--paced-records N] [--syscalls] [--floor]
-//                    [--no-archive] [--wine EXE [--com N]]
+//                    [--no-archive] [--cli PROGRAM] [--wine EXE [--com N]]
 //   defaults: 20000 unpaced records, 100 paced records.
 
 #include <fcntl.h>
@@ -336,6 +337,8 @@ int main(int argc, char** argv) {
       floor = true;
     } else if (std::strcmp(argv[i], "--no-archive") == 0) {
       archive = false;
+    } else if (std::strcmp(argv[i], "--cli") == 0 && i + 1 < argc) {
+      program.linuxCli = argv[++i];
     } else if (std::strcmp(argv[i], "--wine") == 0 && i + 1 < argc) {
       program.windowsCli = argv[++i];
     } else if (std::strcmp(argv[i], "--com") == 0 && i + 1 < argc) {
@@ -343,7 +346,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: fetch-bench [--records N] [--paced-records N] [--syscalls] [--floor] "
-                   "[--no-archive] [--wine EXE [--com N]]\n");
+                   "[--no-archive] [--cli PROGRAM] [--wine EXE [--com N]]\n");
       return 64;
     }
   }
