@@ -221,8 +221,8 @@ bool QueuedBytes(HANDLE port, std::size_t& queued) {
 }  // namespace
 
 int TSerial::PollFd() {
-  if (!Ready) return -1;
   SerialPlatformState& state = *platform_;
+  if (!Ready || state.InputEvent == nullptr) return -1;
   const HANDLE port = AsHandle(Handle);
   SettleInputWait(port, state);
   const int event = HandleToLong(state.InputEvent);
