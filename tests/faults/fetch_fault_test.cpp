@@ -139,7 +139,9 @@ const char* FaultName(Fault f) {
 std::vector<std::string> SimArgs(Fault f, const std::string& command) {
   switch (f) {
     case Fault::NoAnswer: return {"--no-answer", command};
-    case Fault::Late: return {"--late", command + ":1200"};
+    // A second after the time-out: a CLI that a busy machine holds up for a
+    // while still times out first (200 ms of margin failed once in fifty).
+    case Fault::Late: return {"--late", command + ":2000"};
     case Fault::HangUp: return {"--hangup-mid", command};
     case Fault::Refused: return {"--refuse", command};
     case Fault::LfBefore: return {"--stray", command + ":\n"};
