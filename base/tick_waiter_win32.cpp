@@ -21,7 +21,12 @@ bool TickWaiter::Block(int portWait, std::chrono::milliseconds left) {
     Sleep(limit);
     return false;
   }
-  return WaitForSingleObject(LongToHandle(portWait), limit) == WAIT_OBJECT_0;
+  const DWORD ended = WaitForSingleObject(LongToHandle(portWait), limit);
+  if (ended == WAIT_OBJECT_0) return true;
+  // Never spin, nor deliver a burst of ticks, on a handle that cannot be
+  // waited on.
+  if (ended == WAIT_FAILED) Sleep(limit);
+  return false;
 }
 
 }  // namespace q470
