@@ -42,10 +42,12 @@ class Host {
   }
 
   // Let the front end process what is pending, blocking until the port has
-  // input (`portFd` readable or hung up; -1 when there is no pollable port),
-  // the next 100 ms timer tick is due, or a user event arrives. Ticks are
-  // delivered from in here. Never spins.
-  virtual void ProcessMessages(int portFd) = 0;
+  // input, the next 100 ms timer tick is due, or a user event arrives.
+  // `portWait` is what TSerial::PollFd gives: a descriptor that turns
+  // readable or hung up (POSIX), an event handle that is set (Windows), or
+  // -1 when there is nothing to wait on. Ticks are delivered from in here.
+  // Never spins.
+  virtual void ProcessMessages(int portWait) = 0;
 
   ExitStatus Failure() const { return failure_; }
   void ClearFailure() { failure_ = ExitStatus::Ok; }

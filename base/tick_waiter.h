@@ -12,13 +12,15 @@ class TickWaiter {
  public:
   explicit TickWaiter(std::function<void()> onTick);
 
-  // Blocks until `portFd` is readable or hung up, or the next tick is due;
-  // delivers every tick that has come due. `portFd` -1: wait for the tick.
-  void Wait(int portFd);
+  // Blocks until the port has input (`portWait` as Host::ProcessMessages
+  // takes it) or the next tick is due; delivers every tick that has come
+  // due. `portWait` -1: wait for the tick.
+  void Wait(int portWait);
 
  private:
-  // Blocks for at most `left`, less when `portFd` has input (platform file).
-  static void Block(int portFd, std::chrono::milliseconds left);
+  // Blocks for at most `left`, less when the port has input (platform
+  // file); true when the port ended the wait, false when the time ran out.
+  static bool Block(int portWait, std::chrono::milliseconds left);
 
   std::function<void()> onTick_;
   std::chrono::steady_clock::time_point nextTick_;

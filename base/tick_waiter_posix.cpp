@@ -6,13 +6,14 @@
 
 namespace q470 {
 
-void TickWaiter::Block(int portFd, std::chrono::milliseconds left) {
-  pollfd pfd{portFd, POLLIN, 0};
+bool TickWaiter::Block(int portWait, std::chrono::milliseconds left) {
+  pollfd pfd{portWait, POLLIN, 0};
   // A negative fd is ignored by poll, which then only sleeps.
   int rc;
   do {
     rc = ::poll(&pfd, 1, static_cast<int>(left.count()));
   } while (rc < 0 && errno == EINTR);
+  return rc > 0;
 }
 
 }  // namespace q470

@@ -1,27 +1,32 @@
-// Waiting for the device on Windows. A COM port opened for synchronous use
-// offers nothing to wait on with a time limit, so the waiter sleeps in short
-// steps and the link asks the port for input after each one. The steps are
-// slept, never spun: a silent device costs a couple of hundred wake-ups a
-// second, and a finished reply is noticed within one step.
+// Waiting for the device on Windows: on the port's event (set by the driver
+// once a reply's CR has arrived, see device/serial_win32.cpp) and the next
+// tick together, in one wait with the time to that tick as its limit. No
+// steps: a silent device costs the ten ticks a second and nothing else.
+// Ctrl+C ends the program from a thread of its own, whatever this one waits
+// on.
 //
-// Windows rounds a Sleep up to its timer period (15.6 ms unless a program
-// raised the resolution); that only delays noticing a reply by as much,
-// against some 100 ms that a reply takes on the line at 9600 baud. (A
-// high-resolution waitable timer keeps the step exact, but under Wine every
-// timer wait costs a round trip to its server and more processor time.)
+// Windows ends a timed wait on its timer period (15.6 ms unless a program
+// raised the resolution), so a tick may come that much late; a reply ends
+// the wait when it arrives.
 #include <windows.h>
 
 #include "base/tick_waiter.h"
 
 namespace q470 {
 
-namespace {
-constexpr std::chrono::milliseconds kStep{5};
-}
-
-// There is no descriptor to wait on here: `portFd` is always -1.
-void TickWaiter::Block(int /*portFd*/, std::chrono::milliseconds left) {
-  ::Sleep(static_cast<DWORD>(left < kStep ? left.count() : kStep.count()));
+// `portWait` is an event handle (as HandleToLong gives it), or -1.
+bool TickWaiter::Block(int portWait, std::chrono::milliseconds left) {
+  const DWORD limit = static_cast<DWORD>(left.count());
+  if (portWait == -1) {
+    Sleep(limit);
+    return false;
+  }
+  const DWORD ended = WaitForSingleObject(LongToHandle(portWait), limit);
+  if (ended == WAIT_OBJECT_0) return true;
+  // Never spin, nor deliver a burst of ticks, on a handle that cannot be
+  // waited on.
+  if (ended == WAIT_FAILED) Sleep(limit);
+  return false;
 }
 
 }  // namespace q470

@@ -11,11 +11,24 @@
 //    for the same byte-paced line, the least any reader can pay for one
 //    wake-up per byte;
 //  - with --no-archive: the same fetches without keeping their image, to
-//    show what the archive costs.
+//    show what the archive costs;
+//  - wake-ups: the voluntary context switches of the paced fetch per
+//    received byte, and while the device is silent (it never answers
+//    "R004"), the wake-ups a second of the program's main thread, the one
+//    that waits, and of all its threads.
 // The bytes on the line are counted once from a trace of an unpaced fetch.
+// Exits with 1 when a measured fetch failed.
+//
+// With --wine EXE the program is quillon470-cli.exe under Wine (WINEPREFIX
+// set, its server running; the Wine stage does both): the simulator's line
+// is the prefix's COM port --com N (default 9). Wine's start-up, the wall
+// time of "EXE --version", is measured apart and taken off the fetch's wall
+// time; the Wine server's processor time is shown apart. Only the paced
+// fetch runs there. --cli PROGRAM measures another build of the Linux CLI
+// (an older one, say) instead of this build's.
 //
 // usage: fetch-bench [--records N] [--paced-records N] [--syscalls] [--floor]
-//                    [--no-archive]
+//                    [--no-archive] [--cli PROGRAM] [--wine EXE [--com N]]
 //   defaults: 20000 unpaced records, 100 paced records.
 
 #include <fcntl.h>
@@ -27,6 +40,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +49,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/sim_process.h"
+#include "thread_wakeups.h"
 
 extern char** environ;
 
@@ -72,6 +88,7 @@ struct Run {
   double wallSeconds = 0;
   double cpuSeconds = 0;
   long maxResidentKb = 0;
+  long wakeUps = 0;  // voluntary context switches, all threads
   int exitStatus = -1;
 };
 
@@ -86,33 +103,135 @@ Run WaitMeasured(pid_t pid, Clock::time_point start) {
   const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   run.maxResidentKb = usage.ru_maxrss;
+  run.wakeUps = usage.ru_nvcsw;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 
-// Runs `args` to its end, measured with wait4.
-Run RunMeasured(std::vector<std::string> args) {
+// Starts `args` with its output going nowhere (never into a pipe, which
+// Wine's helper processes would hold open); -1 when it cannot start.
+pid_t Start(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  Run run;
-  const auto start = Clock::now();
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-  }
+  if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
-  return WaitMeasured(pid, start);
+  return pid;
 }
 
-// Bytes sent and received, counted from a trace's TX and RX lines.
-void CountTraceBytes(const fs::path& trace, long& sent, long& received) {
+// Runs `args` to its end, measured with wait4.
+Run RunMeasured(std::vector<std::string> args) {
+  const auto start = Clock::now();
+  const pid_t pid = Start(std::move(args));
+  return pid < 0 ? Run{} : WaitMeasured(pid, start);
+}
+
+// The program under test: the Linux CLI on the simulator's device path, or
+// the Windows CLI under Wine on a COM port of the prefix linked to it.
+struct Program {
+  std::string linuxCli;
+  std::string windowsCli;  // empty: the Linux one
+  int com = 9;
+
+  bool UnderWine() const { return !windowsCli.empty(); }
+  // What the simulator needs to be reachable by the program.
+  std::vector<std::string> SimArgs(std::vector<std::string> args) const {
+    if (UnderWine()) {
+      args.push_back("--link");
+      args.push_back(std::string(std::getenv("WINEPREFIX")) + "/dosdevices/com" +
+                     std::to_string(com));
+    }
+    return args;
+  }
+  std::string File(const fs::path& file) const {
+    if (!UnderWine()) return file.string();
+    std::string name = "Z:" + file.string();
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+  }
+  // The command line of a run: the program, then the port, then `rest`.
+  std::vector<std::string> Command(const q470::test::SimProcess& sim,
+                                   std::vector<std::string> rest) const {
+    std::vector<std::string> args =
+        UnderWine()
+            ? std::vector<std::string>{"wine", windowsCli, "--port", "COM" + std::to_string(com)}
+            : std::vector<std::string>{linuxCli, "--port", sim.DevicePath()};
+    args.insert(args.end(), rest.begin(), rest.end());
+    return args;
+  }
+};
+
+// The processor seconds a process has used so far, from /proc, or 0.
+double ProcessorSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t end = text.rfind(')');
+  if (end == std::string::npos) return 0;
+  std::istringstream fields(text.substr(end + 2));
+  std::string field;
+  double ticks = 0;
+  // utime and stime are fields 14 and 15; the text after ") " starts at 3.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) ticks += std::atof(field.c_str());
+  }
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The prefix's Wine server, by its name and WINEPREFIX, or -1.
+pid_t WineServer() {
+  const char* prefix = std::getenv("WINEPREFIX");
+  return prefix != nullptr
+             ? q470::bench::FindProcess("wineserver", std::string("WINEPREFIX=") + prefix)
+             : -1;
+}
+
+// Wake-ups a second while the device is silent: a fetch whose "R004" gets
+// no answer, sampled while it waits out the time-out (10 ticks of 100 ms).
+void MeasureSilence(const Program& program, const fs::path& memory, const fs::path& folder,
+                    const std::string& marker) {
+  q470::test::SimProcess sim(memory.string(), program.SimArgs({"--no-answer", "R004"}));
+  const pid_t started = Start(program.Command(sim, {"/E3", program.File(folder / "silent.dat")}));
+  // The request is out once the simulator has logged it; the wait follows.
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (sim.Log().empty() && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const pid_t pid =
+      program.UnderWine() ? q470::bench::FindProcess("quillon470-cli", marker) : started;
+  const auto before = q470::bench::VoluntarySwitches(pid);
+  const auto from = Clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const auto after = q470::bench::VoluntarySwitches(pid);
+  const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+  int status = 0;
+  ::waitpid(started, &status, 0);
+  long main = 0, all = 0;
+  for (const auto& [thread, count] : after) {
+    const auto was = before.find(thread);
+    const long woke = count - (was != before.end() ? was->second : 0);
+    all += woke;
+    if (thread == pid) main = woke;
+  }
+  if (pid < 0 || before.empty() || after.empty()) {
+    std::printf("silent device: the program was not found while it waited\n");
+    return;
+  }
+  std::printf(
+      "silent device (no answer to R004), %.2f s of the wait: main thread %.1f "
+      "wake-ups/s, all %zu threads %.1f/s\n",
+      seconds, main / seconds, after.size(), all / seconds);
+}
+
+// Bytes sent and received, and the replies (received CRs), counted from a
+// trace's TX and RX lines.
+void CountTraceBytes(const fs::path& trace, long& sent, long& received, long& replies) {
   std::ifstream in(trace);
-  sent = received = 0;
+  sent = received = replies = 0;
   for (std::string line; std::getline(in, line);) {
     const std::size_t tx = line.find(" TX  ");
     const std::size_t rx = line.find(" RX  ");
@@ -121,7 +240,10 @@ void CountTraceBytes(const fs::path& trace, long& sent, long& received) {
     // Hex pairs follow until two blanks before the text column.
     std::istringstream hex(line.substr(at + 5, 16 * 3));
     long n = 0;
-    for (std::string pair; hex >> pair && pair.size() == 2;) ++n;
+    for (std::string pair; hex >> pair && pair.size() == 2;) {
+      ++n;
+      if (rx != std::string::npos && (pair == "0D" || pair == "0d")) ++replies;
+    }
     (tx != std::string::npos ? sent : received) += n;
   }
 }
@@ -202,6 +324,8 @@ int main(int argc, char** argv) {
   bool syscalls = false;
   bool floor = false;
   bool archive = true;
+  Program program;
+  program.linuxCli = Q470_BIN_DIR "/quillon470-cli";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
       records = std::atol(argv[++i]);
@@ -213,75 +337,124 @@ int main(int argc, char** argv) {
       floor = true;
     } else if (std::strcmp(argv[i], "--no-archive") == 0) {
       archive = false;
+    } else if (std::strcmp(argv[i], "--cli") == 0 && i + 1 < argc) {
+      program.linuxCli = argv[++i];
+    } else if (std::strcmp(argv[i], "--wine") == 0 && i + 1 < argc) {
+      program.windowsCli = argv[++i];
+    } else if (std::strcmp(argv[i], "--com") == 0 && i + 1 < argc) {
+      program.com = std::atoi(argv[++i]);
     } else {
       std::fprintf(stderr,
                    "usage: fetch-bench [--records N] [--paced-records N] [--syscalls] [--floor] "
-                   "[--no-archive]\n");
+                   "[--no-archive] [--cli PROGRAM] [--wine EXE [--com N]]\n");
       return 64;
     }
+  }
+  if (program.UnderWine() && std::getenv("WINEPREFIX") == nullptr) {
+    std::fprintf(stderr, "fetch-bench: --wine needs WINEPREFIX\n");
+    return 64;
   }
 
   const fs::path folder =
       fs::temp_directory_path() / ("q470-fetch-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder / "program");
-  const std::string cli = Q470_BIN_DIR "/quillon470-cli";
   // Every fetch keeps its image in the archive, which is part of its cost;
   // the bench's archive is its own, not the user's.
   ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  // Marks the programs this bench starts, to find them under Wine.
+  const std::string marker = "Q470_FETCH_BENCH=" + std::to_string(::getpid());
+  ::setenv("Q470_FETCH_BENCH", std::to_string(::getpid()).c_str(), 1);
+  double startUp = 0;
+  if (program.UnderWine()) {
+    // ZIVID.txt goes beside the program: a copy in the bench's folder.
+    const fs::path copy = folder / "program" / "quillon470-cli.exe";
+    fs::copy_file(program.windowsCli, copy);
+    program.windowsCli = copy.string();
+    std::vector<double> walls;
+    for (int i = 0; i < 3; ++i)
+      walls.push_back(RunMeasured({"wine", copy.string(), "--version"}).wallSeconds);
+    std::sort(walls.begin(), walls.end());
+    startUp = walls[1];
+    std::printf("under Wine: start-up (\"--version\", median of 3) %.2f s\n", startUp);
+  }
 
+  bool fetchesEnded = true;
   for (const bool paced : {true, false}) {
+    if (!paced && program.UnderWine()) break;
     const long n = paced ? pacedRecords : records;
     const fs::path memory = folder / "memory.txt";
     std::ofstream(memory, std::ios::binary) << MemoryWithRecords(n);
 
     // The bytes on the line, from a traced unpaced fetch.
-    long sent = 0, received = 0;
+    long sent = 0, received = 0, replies = 0;
     {
-      q470::test::SimProcess sim(memory.string());
+      q470::test::SimProcess sim(memory.string(), program.SimArgs({}));
       const fs::path trace = folder / "trace.txt";
-      RunMeasured({cli, "--port", sim.DevicePath(), "--trace", trace.string(), "/E3",
-                   (folder / "count.dat").string()});
-      CountTraceBytes(trace, sent, received);
+      RunMeasured(program.Command(
+          sim, {"--trace", program.File(trace), "/E3", program.File(folder / "count.dat")}));
+      CountTraceBytes(trace, sent, received, replies);
     }
 
     std::vector<std::string> simArgs;
     if (paced) simArgs.push_back("--pace");
     Run run;
     std::uintmax_t fileSize = 0;
+    double serverSeconds = 0;
     {
-      q470::test::SimProcess sim(memory.string(), simArgs);
+      q470::test::SimProcess sim(memory.string(), program.SimArgs(simArgs));
       const fs::path out = folder / "mess.dat";
-      std::vector<std::string> fetch = {cli, "--port", sim.DevicePath(), "/E3", out.string()};
-      if (!archive) fetch.insert(fetch.begin() + 1, "--no-archive");
-      run = RunMeasured(fetch);
+      std::vector<std::string> rest = {"/E3", program.File(out)};
+      if (!archive) rest.insert(rest.begin(), "--no-archive");
+      const pid_t server = program.UnderWine() ? WineServer() : -1;
+      const double serverBefore = server > 0 ? ProcessorSeconds(server) : 0;
+      run = RunMeasured(program.Command(sim, rest));
+      if (server > 0) serverSeconds = ProcessorSeconds(server) - serverBefore;
       std::error_code ignored;
       fileSize = fs::file_size(out, ignored);
     }
     const double wire = received / kBytesPerSecond;
+    const double wall = run.wallSeconds - startUp;
+    if (run.exitStatus != 0) fetchesEnded = false;
     std::printf("%s fetch of %ld records: exit %d, %ld bytes sent, %ld received, file %ju bytes\n",
                 paced ? "paced (9600 baud)" : "unpaced", n, run.exitStatus, sent, received,
                 fileSize);
-    std::printf("  wall %.2f s%s, processor %.3f s = %.2f %% of wall, peak resident %.1f MB\n",
-                run.wallSeconds,
-                paced ? (" = " + std::to_string(run.wallSeconds / wire).substr(0, 5) +
+    std::printf("  wall %.2f s%s%s, processor %.3f s = %.2f %% of wall, peak resident %.1f MB\n",
+                run.wallSeconds, program.UnderWine() ? " less the start-up" : "",
+                paced ? (" = " + std::to_string(wall / wire).substr(0, 5) +
                          " x the wire-time limit " + std::to_string(wire).substr(0, 6) + " s")
                             .c_str()
                       : "",
                 run.cpuSeconds, 100 * run.cpuSeconds / run.wallSeconds, run.maxResidentKb / 1024.0);
+    if (paced) {
+      // The simulated device sends a reply's first byte one byte time after
+      // the request has arrived, as the line would at the earliest: time no
+      // program can save, which the wire-time limit does not count.
+      const double turnaround = (received + replies) / kBytesPerSecond;
+      std::printf("  %ld replies: %.3f x the limit with one byte time before each reply, %.3f s\n",
+                  replies, wall / turnaround, turnaround);
+      std::printf(
+          "  wake-ups (voluntary context switches, all threads): %ld = %.3f per received "
+          "byte\n",
+          run.wakeUps, received > 0 ? static_cast<double>(run.wakeUps) / received : 0.0);
+    }
+    if (program.UnderWine()) {
+      std::printf("  the Wine server meanwhile: processor %.3f s\n", serverSeconds);
+    }
 
-    if (paced && syscalls) {
+    if (paced && syscalls && !program.UnderWine()) {
       if (!HaveStrace()) {
         std::printf("  system calls: strace is not installed\n");
         continue;
       }
       q470::test::SimProcess sim(memory.string(), simArgs);
       const fs::path summary = folder / "strace.txt";
-      RunMeasured({"/usr/bin/strace", "-f", "-c", "-o", summary.string(), cli, "--port",
-                   sim.DevicePath(), "/E3", (folder / "strace.dat").string()});
+      RunMeasured({"/usr/bin/strace", "-f", "-c", "-o", summary.string(), program.linuxCli,
+                   "--port", sim.DevicePath(), "/E3", (folder / "strace.dat").string()});
       const long calls = StraceTotal(summary);
       std::printf("  system calls: %ld = %.2f per received byte\n", calls,
                   received > 0 ? static_cast<double>(calls) / received : 0.0);
     }
+    if (paced) MeasureSilence(program, memory, folder, marker);
   }
   if (floor) {
     constexpr long kFloorBytes = 10000;
@@ -294,5 +467,5 @@ int main(int argc, char** argv) {
   }
   std::error_code ignored;
   fs::remove_all(folder, ignored);
-  return 0;
+  return fetchesEnded ? 0 : 1;
 }

@@ -83,7 +83,9 @@ bool DeviceLink::NextByte(std::uint8_t& b, bool& mayRead) {
     if (!mayRead) return false;
     mayRead = false;
     receivedAt_ = 0;
-    receivedEnd_ = Serial.Read(received_.data(), received_.size());
+    // Once the wait is over, a reply cut off before its CR is read as well.
+    receivedEnd_ = waitTicks_ == 0 ? Serial.ReadArrived(received_.data(), received_.size())
+                                   : Serial.Read(received_.data(), received_.size());
     if (receivedEnd_ == 0) return false;
   }
   b = received_[receivedAt_++];

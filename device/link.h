@@ -77,8 +77,9 @@ class DeviceLink {
   bool failed_ = false;
   int waitTicks_ = 0;
   // Received and not yet handed out: what follows a reply's CR waits here
-  // for the next request.
-  std::array<std::uint8_t, 256> received_{};
+  // for the next request. As large as a terminal's line buffer, so that one
+  // read at the end of a wait takes all of a reply cut off before its CR.
+  std::array<std::uint8_t, 4096> received_{};
   std::size_t receivedAt_ = 0;
   std::size_t receivedEnd_ = 0;
 };

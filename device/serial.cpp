@@ -51,7 +51,7 @@ void TSerial::SetRts(bool on) {
 void TSerial::Close() {
   // Also releases a port that refused its settings: it must not stay claimed.
   if (!Ready && !openNotReady_) return;
-  if (Handle != 0) serial_system::CloseDevice(Handle);
+  if (Handle != 0) serial_system::CloseDevice(*this);
   Handle = 0;
   Ready = false;
   openNotReady_ = false;

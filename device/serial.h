@@ -59,7 +59,12 @@ class TSerial {
   void Write(const void* buffer, std::size_t count);
   void WriteByte(std::uint8_t b);
   // What is there, at most `count` bytes, without waiting; 0 when nothing is.
+  // On Linux only lines that have their CR count as there (see
+  // serial_posix.cpp), and BytesWaiting counts only those.
   std::size_t Read(void* buffer, std::size_t count);
+  // As Read, but a line whose CR has not arrived counts too: for the end of
+  // a wait, when what did arrive of a reply is all there will be.
+  std::size_t ReadArrived(void* buffer, std::size_t count);
   std::uint8_t ReadByte();
   std::size_t BytesWaiting();
   bool HasInput() { return BytesWaiting() > 0; }
@@ -67,8 +72,12 @@ class TSerial {
 
   // Set by BytesWaiting when the device has hung up (unplugged); cleared by Open.
   bool LineLost() const { return lineLost_; }
-  // A descriptor to wait on for input, or -1 where the platform has none.
-  int PollFd() const;
+  // What a waiter blocks on until input has arrived or the line is lost,
+  // or -1 when there is nothing to wait on. Linux: the descriptor, readable
+  // once a whole line is there. Windows: the event of the port's wait for
+  // input (a HANDLE as HandleToLong gives it), which this starts when none
+  // is pending; it is set once a reply's CR has arrived.
+  int PollFd();
   // The device node that Open uses for `Port`.
   static std::string DeviceNameFor(std::int32_t port);
   // The system's text for one of its error codes, for the trace.

@@ -4,6 +4,13 @@
 // gives the n-th USB serial adapter (COM1 is /dev/ttyUSB0). The port lookup
 // usually hands over the node it found in `DevicePath`, which then wins.
 // The line's settings live in termios and nowhere else.
+//
+// A reply is one line ending in CR, and the link acts only on whole replies:
+// the terminal runs in canonical mode with CR as its end-of-line character,
+// so a wait wakes once per reply instead of once per byte. Every other
+// special character is switched off and no byte is translated, so the bytes
+// read are the bytes sent. A line without its CR stays hidden from reads
+// until ReadArrived switches the line mode off for one read.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,6 +31,8 @@ namespace q470 {
 struct SerialPlatformState {};
 
 namespace {
+
+constexpr cc_t kLineEnd = 0x0D;  // CR ends every reply
 
 bool SpeedFor(std::int32_t baud, speed_t& speed) {
   static constexpr struct {
@@ -61,12 +70,18 @@ bool BuildTermios(const TSerial& s, termios& t) {
   // There is no DTR/DSR flow control on Linux.
   if (s.Handshake == Handshake::DtrDsr) return false;
 
-  // Raw: no line editing, no echo, no signals, no character translated,
-  // replaced or dropped.
+  // Lines ending in CR, and otherwise raw: no line editing, no echo, no
+  // signals, no character translated, replaced or dropped.
   t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY |
-                 INPCK | IGNPAR | IUCLC | IMAXBEL);
+                 INPCK | IGNPAR | IUCLC | IMAXBEL | IUTF8);
   t.c_oflag &= ~OPOST;
-  t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_lflag &= ~(ECHO | ECHOE | ECHOK | ECHONL | ECHOCTL | ECHOPRT | ECHOKE | ISIG | IEXTEN |
+                 NOFLSH | TOSTOP | XCASE);
+  t.c_lflag |= ICANON;
+  // No erase, kill, end-of-file, interrupt or flow character: NUL, 0x7F, ^C,
+  // ^D and the rest arrive as data. The disabled value, NUL, is data too.
+  for (cc_t& c : t.c_cc) c = _POSIX_VDISABLE;
+  t.c_cc[VEOL] = kLineEnd;
   t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
   t.c_cflag |= size | CLOCAL | CREAD;
   switch (s.Parity) {
@@ -83,6 +98,8 @@ bool BuildTermios(const TSerial& s, termios& t) {
   // One and a half stop bits do not exist here either; both mean "more than one".
   if (s.StopBits != StopBits::One) t.c_cflag |= CSTOPB;
   if (s.Handshake == Handshake::XonXoff) t.c_iflag |= IXON | IXOFF;
+  t.c_cc[VSTART] = 0x11;  // only with XON/XOFF
+  t.c_cc[VSTOP] = 0x13;
   if (s.Handshake == Handshake::RtsCts) t.c_cflag |= CRTSCTS;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
@@ -99,7 +116,10 @@ bool TermiosTookEffect(int fd, const termios& wanted) {
   constexpr tcflag_t kCflags = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CLOCAL | CREAD;
   constexpr tcflag_t kIflags =
       IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | INPCK | IGNPAR;
-  constexpr tcflag_t kLflags = ECHO | ICANON | ISIG | IEXTEN;
+  constexpr tcflag_t kLflags = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
+  for (int c : {VEOL, VEOL2, VEOF, VERASE, VKILL, VINTR, VQUIT, VSUSP, VSTART, VSTOP}) {
+    if (now.c_cc[c] != wanted.c_cc[c]) return false;
+  }
   return (now.c_cflag & kCflags) == (wanted.c_cflag & kCflags) &&
          (now.c_iflag & kIflags) == (wanted.c_iflag & kIflags) &&
          (now.c_lflag & kLflags) == (wanted.c_lflag & kLflags) &&
@@ -140,7 +160,7 @@ std::string TSerial::DeviceNameFor(std::int32_t port) {
 
 std::string TSerial::SystemErrorText(int code) { return std::strerror(code); }
 
-int TSerial::PollFd() const { return Handle != 0 ? static_cast<int>(Handle) : -1; }
+int TSerial::PollFd() { return Handle != 0 ? static_cast<int>(Handle) : -1; }
 
 TSerial::TSerial() = default;
 TSerial::~TSerial() = default;
@@ -182,8 +202,8 @@ bool SetModemLine(TSerial& port, ModemLine line, bool on) {
   return ModemLinesMissing(errno);
 }
 
-void CloseDevice(std::intptr_t handle) {
-  const int fd = static_cast<int>(handle);
+void CloseDevice(TSerial& port) {
+  const int fd = port.PollFd();
   ::ioctl(fd, TIOCNXCL);  // the terminal may outlive this descriptor
   ::close(fd);
 }
@@ -223,6 +243,21 @@ std::size_t TSerial::Read(void* buffer, std::size_t count) {
   // A terminal with VMIN=1 reads 0 bytes only after a hang-up.
   if (n == 0 || IsHangUp(errno)) lineLost_ = true;
   return 0;
+}
+
+std::size_t TSerial::ReadArrived(void* buffer, std::size_t count) {
+  if (!Ready || count == 0) return 0;
+  const int fd = PollFd();
+  termios lines{};
+  if (::tcgetattr(fd, &lines) != 0 || (lines.c_lflag & ICANON) == 0) return Read(buffer, count);
+  // Out of line mode, everything that has arrived counts; back in it, what
+  // this read left (and what arrives meanwhile) is handed out as one line.
+  termios bytes = lines;
+  bytes.c_lflag &= ~ICANON;
+  ::tcsetattr(fd, TCSANOW, &bytes);
+  const std::size_t got = Read(buffer, count);
+  ::tcsetattr(fd, TCSANOW, &lines);
+  return got;
 }
 
 std::size_t TSerial::BytesWaiting() {

@@ -27,6 +27,6 @@ Opened OpenDevice(TSerial& port, const std::string& name);
 bool ApplySettings(TSerial& port);
 // A line the device cannot have is no failure.
 bool SetModemLine(TSerial& port, ModemLine line, bool on);
-void CloseDevice(std::intptr_t handle);
+void CloseDevice(TSerial& port);
 
 }  // namespace q470::serial_system

@@ -1,10 +1,19 @@
 // TSerial on Windows: a communications device opened as "\\.\COM<n>" for
-// synchronous, exclusive use. The device control block is built field by
+// exclusive, overlapped use. The device control block is built field by
 // field and applied with SetCommState; the count of bytes waiting comes from
-// ClearCommError, and bytes move one ReadFile/WriteFile at a time.
+// ClearCommError, and bytes move one ReadFile/WriteFile at a time, each
+// finished before the call returns.
 //
-// There is no descriptor to wait on (PollFd is -1): the waiter sleeps in
-// short steps and the link asks BytesWaiting after each one.
+// Waiting for input is waiting on the port itself: PollFd starts a
+// WaitCommEvent and hands out its event. The driver ends that wait when the
+// event character, the CR that ends every reply, has arrived (EV_RXFLAG), or
+// on a line error; an unplugged adapter ends it with an error. So a reply
+// costs one wake-up, not one per byte or per clock step.
+//
+// Wine's driver never raises EV_RXFLAG, and on a pseudo-terminal it ends
+// every WaitCommEvent at once, aborted (it cannot read the modem lines
+// there): waiting on it would spin. A port whose wait ends so is waited on
+// with a pending one-byte read instead, which wakes once per arrival.
 
 #include <windows.h>
 
@@ -25,6 +34,14 @@ constexpr std::size_t kFlagsOffset = 2 * sizeof(DWORD);
 
 constexpr std::uint32_t kDtrControlEnable = 0x0010;
 constexpr std::uint32_t kRtsControlEnable = 0x1000;
+
+constexpr char kReplyEnd = 0x0D;
+// What ends a wait for input. Drivers that cannot signal the event
+// character get the next best: any byte received.
+constexpr DWORD kReplyEndEvents = EV_RXFLAG | EV_ERR;
+constexpr DWORD kAnyByteEvents = EV_RXCHAR | EV_ERR;
+// How long Close waits for the driver to give back a cancelled wait.
+constexpr DWORD kCancelMilliseconds = 1000;
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -88,7 +105,7 @@ DCB BuildDcb(const TSerial& s) {
   dcb.XoffChar = 0x13;
   dcb.ErrorChar = 0x3F;
   dcb.EofChar = 0x1A;
-  dcb.EvtChar = 0;
+  dcb.EvtChar = kReplyEnd;
   return dcb;
 }
 
@@ -130,6 +147,14 @@ OpenFailure OpenFailureOf(DWORD error, const std::string& name) {
   }
 }
 
+// Finishes an overlapped transfer started by ReadFile or WriteFile: true
+// when it moved its bytes, with their number in `moved`.
+bool FinishTransfer(HANDLE port, BOOL started, OVERLAPPED& transfer, DWORD& moved) {
+  if (started) return GetOverlappedResult(port, &transfer, &moved, FALSE) != 0;
+  return GetLastError() == ERROR_IO_PENDING &&
+         GetOverlappedResult(port, &transfer, &moved, TRUE) != 0;
+}
+
 }  // namespace
 
 std::string TSerial::DeviceNameFor(std::int32_t port) {
@@ -147,10 +172,101 @@ std::string TSerial::SystemErrorText(int code) {
   return result;
 }
 
-int TSerial::PollFd() const { return -1; }
+namespace {
 
-TSerial::TSerial() : platform_(std::make_unique<SerialPlatformState>()) {}
-TSerial::~TSerial() = default;
+// Takes note of a wait for input that has ended: the byte a read took, or
+// that the driver cannot wait for events on this port.
+void SettleInputWait(HANDLE port, SerialPlatformState& state) {
+  if (state.Pending == SerialPlatformState::Waiting::Nothing) return;
+  DWORD got = 0;
+  const bool done = GetOverlappedResult(port, &state.InputWait, &got, FALSE) != 0;
+  const DWORD error = done ? 0 : GetLastError();
+  if (error == ERROR_IO_INCOMPLETE) return;
+  if (state.Pending == SerialPlatformState::Waiting::ForByte) {
+    state.ReadAheadHeld = done && got == 1;
+  } else if (error == ERROR_OPERATION_ABORTED && state.InputEvents == 0) {
+    // Nobody cancelled it: the driver gave up. The one-byte read waits for
+    // its byte however long it takes, whatever time-outs the port had.
+    state.WaitByReading = true;
+    COMMTIMEOUTS untimed{};
+    SetCommTimeouts(port, &untimed);
+  }
+  state.Pending = SerialPlatformState::Waiting::Nothing;
+}
+
+// Gives back a pending wait; what a read took stays held.
+void CancelInputWait(HANDLE port, SerialPlatformState& state) {
+  if (state.Pending == SerialPlatformState::Waiting::Nothing) return;
+  CancelIoEx(port, &state.InputWait);
+  WaitForSingleObject(state.InputEvent, kCancelMilliseconds);
+  const bool byte = state.Pending == SerialPlatformState::Waiting::ForByte;
+  DWORD got = 0;
+  if (byte && GetOverlappedResult(port, &state.InputWait, &got, FALSE) != 0 && got == 1) {
+    state.ReadAheadHeld = true;
+  }
+  state.Pending = SerialPlatformState::Waiting::Nothing;
+}
+
+// The bytes in the driver's queue; false when the line is gone.
+bool QueuedBytes(HANDLE port, std::size_t& queued) {
+  DWORD errors = 0;
+  COMSTAT status{};
+  // Also clears a pending line error, so reception goes on after it. It
+  // fails once the adapter has been unplugged: that line will not answer.
+  if (ClearCommError(port, &errors, &status) == 0) return false;
+  queued = status.cbInQue;
+  return true;
+}
+
+}  // namespace
+
+int TSerial::PollFd() {
+  SerialPlatformState& state = *platform_;
+  if (!Ready || state.InputEvent == nullptr) return -1;
+  const HANDLE port = AsHandle(Handle);
+  SettleInputWait(port, state);
+  const int event = HandleToLong(state.InputEvent);
+  if (state.Pending != SerialPlatformState::Waiting::Nothing) return event;
+  if (state.ReadAheadHeld) {
+    SetEvent(state.InputEvent);  // a byte is there for Read
+    return event;
+  }
+  // The last wait has ended, and the link has read the port since: a new
+  // one. Starting it unsets the event.
+  state.InputWait = OVERLAPPED{};
+  state.InputWait.hEvent = state.InputEvent;
+  state.InputEvents = 0;
+  BOOL ended;
+  if (state.WaitByReading) {
+    state.Pending = SerialPlatformState::Waiting::ForByte;
+    ended = ReadFile(port, &state.ReadAhead, 1, nullptr, &state.InputWait);
+  } else {
+    state.Pending = SerialPlatformState::Waiting::ForEvents;
+    ended = WaitCommEvent(port, &state.InputEvents, &state.InputWait);
+  }
+  if (ended != 0) {
+    SettleInputWait(port, state);
+    SetEvent(state.InputEvent);  // ended at once: input is there already
+  } else if (GetLastError() != ERROR_IO_PENDING) {
+    // The port refuses to wait (an unplugged adapter does): wait for the
+    // tick, and let the next read find out what became of the line.
+    state.Pending = SerialPlatformState::Waiting::Nothing;
+    return -1;
+  }
+  return event;
+}
+
+TSerial::TSerial() : platform_(std::make_unique<SerialPlatformState>()) {
+  platform_->InputEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  platform_->TransferEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+}
+
+// A wait still pending must be given back before its block goes away.
+TSerial::~TSerial() {
+  Close();
+  if (platform_->InputEvent != nullptr) CloseHandle(platform_->InputEvent);
+  if (platform_->TransferEvent != nullptr) CloseHandle(platform_->TransferEvent);
+}
 
 namespace serial_system {
 
@@ -159,7 +275,7 @@ Opened OpenDevice(TSerial& port, const std::string& wanted) {
   state.InQueueInUse = state.InQueueSize;
   const std::string name = InDeviceNamespace(wanted);
   const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return {0, static_cast<int>(error), OpenFailureOf(error, name)};
@@ -171,7 +287,10 @@ Opened OpenDevice(TSerial& port, const std::string& wanted) {
 
 bool ApplySettings(TSerial& port) {
   port.PlatformState()->DcbFlags = FlagsWordOf(BuildDcb(port));
-  return port.Handle != 0 && ApplyDcb(port);
+  if (port.Handle == 0 || !ApplyDcb(port)) return false;
+  const HANDLE h = AsHandle(port.Handle);
+  if (SetCommMask(h, kReplyEndEvents) == 0) SetCommMask(h, kAnyByteEvents);
+  return true;
 }
 
 bool SetModemLine(TSerial& port, ModemLine line, bool on) {
@@ -181,7 +300,15 @@ bool SetModemLine(TSerial& port, ModemLine line, bool on) {
   return ApplyDcb(port);
 }
 
-void CloseDevice(std::intptr_t handle) { CloseHandle(AsHandle(handle)); }
+void CloseDevice(TSerial& port) {
+  const HANDLE h = AsHandle(port.Handle);
+  SerialPlatformState& state = *port.PlatformState();
+  CancelInputWait(h, state);
+  // Nothing of this connection is handed to the next one.
+  state.ReadAheadHeld = false;
+  state.WaitByReading = false;
+  CloseHandle(h);
+}
 
 }  // namespace serial_system
 
@@ -190,36 +317,57 @@ void TSerial::Write(const void* buffer, std::size_t count) {
     Failed = true;
     return;
   }
-  OVERLAPPED writeOverlapped{};  // synchronous handle: only carries an empty event
+  // Done before the next wait begins: the request is on its way.
+  OVERLAPPED transfer{};
+  transfer.hEvent = platform_->TransferEvent;
   DWORD written = 0;
-  Failed = WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), &written,
-                     &writeOverlapped) == 0;
+  const BOOL started =
+      WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), nullptr, &transfer);
+  Failed = !FinishTransfer(AsHandle(Handle), started, transfer, written);
 }
 
 std::size_t TSerial::Read(void* buffer, std::size_t count) {
   if (!Ready || count == 0) return 0;
-  // Only what is queued: the port's time-outs are left as they are, and a
-  // read of more could wait for bytes that never come.
-  const std::size_t queued = BytesWaiting();
-  if (queued < count) count = queued;
-  if (count == 0) return 0;
-  OVERLAPPED readOverlapped{};
+  SerialPlatformState& state = *platform_;
+  const HANDLE port = AsHandle(Handle);
+  SettleInputWait(port, state);
+  // Only what is queued: a read of more could wait for bytes that never come.
+  std::size_t queued = 0;
+  if (!QueuedBytes(port, queued)) lineLost_ = true;
+  // A one-byte read still pending would take a later byte ahead of these;
+  // while nothing is queued it may go on waiting.
+  if (queued > 0 && state.Pending == SerialPlatformState::Waiting::ForByte) {
+    CancelInputWait(port, state);
+    if (!QueuedBytes(port, queued)) lineLost_ = true;
+  }
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t out = 0;
+  if (state.ReadAheadHeld) {
+    bytes[out++] = state.ReadAhead;
+    state.ReadAheadHeld = false;
+  }
+  const std::size_t wanted = queued < count - out ? queued : count - out;
+  if (wanted == 0) return out;
+  OVERLAPPED transfer{};
+  transfer.hEvent = state.TransferEvent;
   DWORD got = 0;
-  ReadFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), &got, &readOverlapped);
-  return got;
+  const BOOL started = ReadFile(port, bytes + out, static_cast<DWORD>(wanted), nullptr, &transfer);
+  return out + (FinishTransfer(port, started, transfer, got) ? got : 0);
 }
+
+// Read hands out a reply without its CR already.
+std::size_t TSerial::ReadArrived(void* buffer, std::size_t count) { return Read(buffer, count); }
 
 std::size_t TSerial::BytesWaiting() {
   if (!Ready) return 0;
-  DWORD errors = 0;
-  COMSTAT status{};
-  // Also clears a pending line error, so reception goes on after it. It
-  // fails once the adapter has been unplugged: that line will not answer.
-  if (ClearCommError(AsHandle(Handle), &errors, &status) == 0) {
+  SerialPlatformState& state = *platform_;
+  SettleInputWait(AsHandle(Handle), state);
+  std::size_t queued = 0;
+  if (!QueuedBytes(AsHandle(Handle), queued)) {
     lineLost_ = true;
     return 0;
   }
-  return status.cbInQue;
+  return queued + (state.ReadAheadHeld ? 1 : 0);
 }
 
 }  // namespace q470

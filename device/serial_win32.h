@@ -1,6 +1,9 @@
 // What TSerial keeps on Windows only, beside the handle: the flags word of
-// the device control block and the sizes of the driver's queues.
+// the device control block, the sizes of the driver's queues, and the
+// overlapped wait for input.
 #pragma once
+
+#include <windows.h>
 
 #include <cstdint>
 
@@ -16,6 +19,22 @@ struct SerialPlatformState {
   // The flags word as Configure built it and SetDtr/SetRts changed it
   // (0x0001 after Configure with the defaults, 0x1011 with DTR and RTS on).
   std::uint32_t DcbFlags = 0;
+
+  // The port is opened for overlapped I/O. While a wait for input is
+  // pending, InputEvent is set when it ends. TransferEvent serves the reads
+  // and writes, one at a time, each finished before it returns. Both events
+  // are made with the TSerial and live as long as it does.
+  HANDLE InputEvent = nullptr;
+  HANDLE TransferEvent = nullptr;
+  OVERLAPPED InputWait{};
+  enum class Waiting { Nothing, ForEvents, ForByte } Pending = Waiting::Nothing;
+  DWORD InputEvents = 0;  // what ended a wait for events
+  // A driver that ends every wait for events at once, aborted and without
+  // an event (Wine's on a pseudo-terminal), is waited on with a pending
+  // one-byte read instead; the byte it took waits here for Read.
+  bool WaitByReading = false;
+  std::uint8_t ReadAhead = 0;
+  bool ReadAheadHeld = false;
 };
 
 // The Windows state of `port`.

@@ -2,8 +2,15 @@
 # The Windows side: cross-builds the core, quillon470-cli.exe and the unit
 # tests with mingw-w64 into build-win/, then runs them under Wine, and runs
 # the .exe end to end against kt470-sim (built for Linux in build-winhost/)
-# through a Wine COM port and the adapter's registry key. Installs what is
-# missing first. Ends with "N passed, N failed"; exits non-zero on a failure.
+# through a Wine COM port and the adapter's registry key, and fetch-bench
+# against the Windows CLI. Installs what is missing first. Ends with
+# "N passed, N failed"; exits non-zero on a failure.
+#
+#   Q470_WINE_PARTS   the parts to run (default: unit console e2e window
+#                     installer bench)
+#   Q470_WINE_REPEAT  run the e2e and window parts N times in a row,
+#                     stopping at the first failure (tests that wait: 50)
+#   Q470_BENCH_RECORDS  records of the paced fetch of the bench (default 100)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -37,7 +44,12 @@ cmake --build "$BUILD_WIN" -j"$(nproc)"
 echo "== kt470-sim for the build host in $BUILD_HOST"
 cmake -S . -B "$BUILD_HOST" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_WINDOW=OFF \
   -DQUILLON_BUILD_TESTS=OFF ${CMAKE_EXTRA_ARGS:-} >/dev/null
-cmake --build "$BUILD_HOST" -j"$(nproc)" --target kt470-sim
+PARTS=" ${Q470_WINE_PARTS:-unit console e2e window installer bench} "
+REPEAT=${Q470_WINE_REPEAT:-1}
+wants() { [[ $PARTS == *" $1 "* ]]; }
+HOST_TARGETS=(kt470-sim)
+if wants bench; then HOST_TARGETS+=(fetch-bench); fi
+cmake --build "$BUILD_HOST" -j"$(nproc)" --target "${HOST_TARGETS[@]}"
 BUILT=$(date +%s.%N)
 
 WIN_BIN=$ROOT/$BUILD_WIN/bin
@@ -132,6 +144,7 @@ stop_sims() {
   rm -f "$WINEPREFIX"/dosdevices/com[0-9]*
 }
 
+if wants unit; then
 echo "== Unit tests under Wine"
 start_sim unit-device 3
 for program in "$WIN_BIN"/windows_*_tests.exe; do
@@ -147,9 +160,11 @@ for program in "$WIN_BIN"/windows_*_tests.exe; do
   fi
 done
 stop_sims
+fi
 
 # A console of its own: Wine makes one of the pseudo-terminal that script(1)
 # gives it. Its output still lands in a file.
+if wants console; then
 name=console_win32_tests
 if LC_ALL=C.UTF-8 timeout 300 script -qec "wine $WIN_BIN/$name.exe" "$RUN_DIR/$name.txt" \
     </dev/null >/dev/null 2>&1; then
@@ -158,18 +173,45 @@ else
   fail "$name"
   grep -a -E -A6 '(Failure|FAILED  \])' "$RUN_DIR/$name.txt" | head -60 || tail -20 "$RUN_DIR/$name.txt"
 fi
+fi
 
-echo "== End to end under Wine: quillon470-cli.exe, the registry and a COM port"
-# shellcheck source=../tests/wine/wine_e2e.sh
-source "$ROOT/tests/wine/wine_e2e.sh"
+# shellcheck source=../tests/wine/wine_helpers.sh
+source "$ROOT/tests/wine/wine_helpers.sh"
+for round in $(seq "$REPEAT"); do
+  [ "$REPEAT" -eq 1 ] || echo "== Round $round of $REPEAT"
+  if wants e2e; then
+    echo "== End to end under Wine: quillon470-cli.exe, the registry and a COM port"
+    # shellcheck source=../tests/wine/wine_e2e.sh
+    source "$ROOT/tests/wine/wine_e2e.sh"
+  fi
+  if wants window; then
+    echo "== The window under Wine: quillon470.exe driven by window_driver.exe"
+    # shellcheck source=../tests/wine/wine_window.sh
+    source "$ROOT/tests/wine/wine_window.sh"
+  fi
+  [ "$FAILED" -eq 0 ] || break
+done
+[ "$REPEAT" -eq 1 ] || echo "== $((round - (FAILED > 0 ? 1 : 0))) rounds passed in a row"
 
-echo "== The window under Wine: quillon470.exe driven by window_driver.exe"
-# shellcheck source=../tests/wine/wine_window.sh
-source "$ROOT/tests/wine/wine_window.sh"
-
+if wants installer; then
 echo "== The installer under Wine: installed over an older version, used, removed"
 # shellcheck source=../tests/wine/wine_installer.sh
 source "$ROOT/tests/wine/wine_installer.sh"
+fi
+
+# Figures, not a pass/fail test: the waits of the Windows CLI against the
+# same byte-paced device as fetch-bench on Linux. Fails only when the
+# fetches do.
+if wants bench; then
+echo "== fetch-bench under Wine: quillon470-cli.exe against a byte-paced device"
+if "$ROOT/$BUILD_HOST/bin/fetch-bench" --wine "$WIN_BIN/quillon470-cli.exe" --com 9 \
+    --paced-records "${Q470_BENCH_RECORDS:-100}" >"$RUN_DIR/fetch-bench.txt" 2>&1; then
+  pass "fetch-bench under Wine"
+else
+  fail "fetch-bench under Wine"
+fi
+sed 's/^/      /' "$RUN_DIR/fetch-bench.txt"
+fi
 
 FINISHED=$(date +%s.%N)
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }

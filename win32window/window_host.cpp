@@ -7,11 +7,6 @@ namespace q470::win32 {
 
 namespace {
 
-// A COM port opened for synchronous use offers nothing to wait on, so the
-// wait for the device ends after this step at the latest and the link asks
-// the port; window messages and the timer's ticks end it at once.
-constexpr DWORD kPortPollMilliseconds = 5;
-
 // The hourglass shows at once, not only when the mouse moves next.
 void ShowCursorOf(bool busy) { SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
 
@@ -40,8 +35,13 @@ void WindowHost::ErrorBox(const std::string& text) { Funcs::ShowError(WideText(t
 
 void WindowHost::InfoBox(const std::string& text) { Funcs::ShowInfo(WideText(text), Form); }
 
-void WindowHost::ProcessMessages(int /*portFd*/) {
-  MsgWaitForMultipleObjectsEx(0, nullptr, kPortPollMilliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+// Waits for the port's event (a reply's CR has arrived; -1 when there is
+// none) and the window's messages together. The form's 100 ms timer is a
+// message, so the ticks end the wait too.
+void WindowHost::ProcessMessages(int portWait) {
+  const HANDLE port = portWait != -1 ? LongToHandle(portWait) : nullptr;
+  MsgWaitForMultipleObjectsEx(port != nullptr ? 1 : 0, port != nullptr ? &port : nullptr, INFINITE,
+                              QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {

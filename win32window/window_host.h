@@ -23,7 +23,7 @@ class WindowHost : public Host {
   void SetStatus(const std::string& text) override;
   void SetBusyCursor(bool busy) override;
   bool Confirm(const std::string& text) override;
-  void ProcessMessages(int portFd) override;
+  void ProcessMessages(int portWait) override;
 
  protected:
   void ErrorBox(const std::string& text) override;

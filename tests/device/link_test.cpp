@@ -141,6 +141,93 @@ TEST_F(LinkOnSim, ReplyWaitingWhenTheTicksRanOutIsStillRead) {
   EXPECT_TRUE(host_.boxes.empty());
 }
 
+// The port wakes the link once a reply's CR has arrived; a reply that
+// never gets its CR is still read when the time-out comes, as what arrived
+// (it is what ZIVID.txt gets after a failed "R212"). The test plays the
+// device.
+TEST_F(LinkOnSim, ReplyCutOffByTheTimeOutIsWhatArrived) {
+  test::PtyPair pty;
+  UsePort({1, pty.SlavePath(), false});
+  ASSERT_TRUE(link_->OpenLink());
+  int ticks = 0;
+  host_.onTick = [this, &pty, &ticks] {
+    if (++ticks == 2) pty.Send(std::string("ZIV-KT\n470\0-", 13));
+    link_->Tick();
+  };
+  const Answer cut = link_->SendRequest("R212");
+  EXPECT_FALSE(cut.Complete);
+  EXPECT_EQ(cut.Text, std::string("ZIV-KT\n470\0-", 13));
+  EXPECT_EQ(link_->TicksLeft(), 0);
+  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_EQ(pty.Received(), "R212\r");
+}
+
+// What the device sent unasked before the job is dropped, a line without
+// its CR too: the first reply is the device's answer alone.
+TEST_F(LinkOnSim, PurgeDropsUnaskedBytesWithAndWithoutTheirCr) {
+  test::PtyPair pty;
+  UsePort({1, pty.SlavePath(), false});
+  ASSERT_TRUE(link_->OpenLink());
+  pty.Send("OLD\rHALF A LI");
+  link_->PurgeInput();
+  bool answered = false;
+  host_.onTick = [this, &pty, &answered] {
+    if (!answered && pty.Received() == "R004\r") {
+      answered = true;
+      pty.Send(kIdent + "\r");
+    }
+    link_->Tick();
+  };
+  EXPECT_EQ(Ask("R004"), kIdent);
+  EXPECT_TRUE(host_.boxes.empty());
+}
+
+// The terminal keeps at most 4095 bytes of a line. A reply longer than
+// that must not reach the link as a short complete reply: either the
+// request fails or the reply stays longer than the link's 2048-byte limit.
+TEST_F(LinkOnSim, ReplyLongerThanTheLineBufferIsNoShortReply) {
+  const std::string longReply = "A" + std::string(6000, 'x');
+  Connect({}, "R004 " + longReply + "\nR212\n");
+  const Answer answer = link_->SendRequest("R004");
+  EXPECT_TRUE(!answer.Complete || answer.Text.size() > 2048) << answer.Text.size();
+  EXPECT_EQ(answer.Text.substr(0, 4), "Axxx");
+}
+
+// A pseudo-terminal ignores the speed, but the simulator sees the settings
+// the link makes and, like the device on a line set up otherwise, answers
+// nothing: a link at the wrong speed fails here as against a real KT470.
+// (A pseudo-terminal keeps 8 data bits without parity whatever is asked, so
+// the link reports those changes as refused settings instead.)
+TEST_F(LinkOnSim, TheDeviceAnswersOnlyAtItsOwnLineSettings) {
+  using Change = void (*)(DeviceLink&);
+  const struct {
+    const char* what;
+    Change change;
+  } cases[] = {
+      {"19200 baud", [](DeviceLink& l) { l.LineSpeed = 19200; }},
+      {"4800 baud", [](DeviceLink& l) { l.LineSpeed = 4800; }},
+      {"two stop bits", [](DeviceLink& l) { l.Serial.StopBits = StopBits::Two; }},
+      {"RTS/CTS", [](DeviceLink& l) { l.Serial.Handshake = Handshake::RtsCts; }},
+      {"XON/XOFF", [](DeviceLink& l) { l.Serial.Handshake = Handshake::XonXoff; }},
+  };
+  const fs::path file = dir_ / "memory.txt";
+  std::ofstream(file, std::ios::binary) << "R004 " + kIdent + "\n";
+  for (const auto& c : cases) {
+    host_.boxes.clear();
+    sim_ = std::make_unique<test::SimProcess>(file.string());
+    UsePort({1, sim_->DevicePath(), false});
+    c.change(*link_);
+    ASSERT_TRUE(link_->OpenLink()) << c.what;
+    EXPECT_FALSE(link_->SendRequest("R004").Complete) << c.what;
+    EXPECT_TRUE(NoAnswerBoxOnly()) << c.what;
+    EXPECT_TRUE(sim_->Log().empty()) << c.what << ": the device took a request";
+    link_->CloseLink();
+  }
+  // The link's own settings: 9600 baud 8N1 without flow control.
+  Connect();
+  EXPECT_EQ(Ask("R004"), kIdent);
+}
+
 TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {
   Connect({"--late", "R004:1200"});
   const Answer late = link_->SendRequest("R004");

@@ -1,5 +1,6 @@
 // TSerial on a pseudo-terminal: the termios settings it leaves, its calling
-// order, raw 8-bit transfer, exclusive use, refused settings, and a hang-up.
+// order, 8-bit transfer in lines that end in CR, exclusive use, refused
+// settings, and a hang-up.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -49,9 +50,10 @@ class SerialOnPty : public ::testing::Test {
   TSerial port_;
 };
 
-// The line as termios has it after Configure with the defaults: raw, 8N1,
-// no flow control, 9600 baud, a read returning as soon as one byte is there.
-void ExpectRawNineHundredBaud8N1(int fd) {
+// The line as termios has it after Configure with the defaults: 9600 baud
+// 8N1, no flow control, lines ending in CR and nothing else special: no
+// echo, no signals, no erase or end-of-file character, no byte translated.
+void ExpectCrLinesNineHundredBaud8N1(int fd) {
   termios line{};
   ASSERT_EQ(::tcgetattr(fd, &line), 0);
   EXPECT_EQ(cfgetospeed(&line), B9600);
@@ -63,19 +65,21 @@ void ExpectRawNineHundredBaud8N1(int fd) {
                 (IXON | IXOFF | IXANY | INPCK | ISTRIP | ICRNL | INLCR | IGNCR | BRKINT | PARMRK),
             0u);
   EXPECT_EQ(line.c_oflag & OPOST, 0u);
-  EXPECT_EQ(line.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), 0u);
-  EXPECT_EQ(line.c_cc[VMIN], 1);
-  EXPECT_EQ(line.c_cc[VTIME], 0);
+  EXPECT_EQ(line.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), static_cast<tcflag_t>(ICANON));
+  EXPECT_EQ(line.c_cc[VEOL], '\r');
+  for (const int c : {VEOF, VEOL2, VERASE, VKILL, VWERASE, VREPRINT, VLNEXT, VINTR, VQUIT, VSUSP}) {
+    EXPECT_EQ(line.c_cc[c], _POSIX_VDISABLE) << "special character " << c;
+  }
 }
 
-TEST_F(SerialOnPty, ConfiguresNineHundredBaudRawWithDtrAndRtsOn) {
+TEST_F(SerialOnPty, ConfiguresNineHundredBaudCrLinesWithDtrAndRtsOn) {
   port_.Open();
   EXPECT_FALSE(port_.Failed);
   EXPECT_FALSE(port_.Ready);  // open is not ready yet
   port_.Configure();
   EXPECT_FALSE(port_.Failed);
   EXPECT_TRUE(port_.Ready);
-  ExpectRawNineHundredBaud8N1(port_.PollFd());
+  ExpectCrLinesNineHundredBaud8N1(port_.PollFd());
   EXPECT_EQ(port_.PlatformState(), nullptr);  // termios holds the whole line
 
   // A pseudo-terminal has no modem lines; that is no failure.
@@ -88,7 +92,7 @@ TEST_F(SerialOnPty, ConfiguresNineHundredBaudRawWithDtrAndRtsOn) {
     EXPECT_EQ(lines & (TIOCM_DTR | TIOCM_RTS), TIOCM_DTR | TIOCM_RTS);
   }
   // The modem lines leave the rest of the line as it was.
-  ExpectRawNineHundredBaud8N1(port_.PollFd());
+  ExpectCrLinesNineHundredBaud8N1(port_.PollFd());
 }
 
 using Change = void (*)(TSerial&);
@@ -139,17 +143,88 @@ TEST_F(SerialOnPty, PassesEveryByteValueUnchangedBothWays) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
 
-  pty_.Send(all);
-  EXPECT_EQ(ReceiveAll(all.size()), all);  // no CR->LF, no XON/XOFF eaten, no ^C
+  // Ended by a CR, as every reply is.
+  pty_.Send(all + "\r");
+  // No CR->LF, no XON/XOFF eaten, no ^C, ^D, NUL or 0x7F taken as a command.
+  EXPECT_EQ(ReceiveAll(all.size() + 1), all + "\r");
 
   for (char c : all) port_.WriteByte(static_cast<std::uint8_t>(c));
   EXPECT_FALSE(port_.Failed);
   EXPECT_EQ(pty_.Receive(all.size()), all);  // no LF->CR LF on the way out
 }
 
+// A wait wakes once a line has its CR; what came before it stays hidden
+// from Read until then, and ReadArrived takes it (the reply the time-out
+// cut off) and leaves the port waking on line ends as before.
+TEST_F(SerialOnPty, ALineIsThereOnceItsCrHasArrived) {
+  OpenAndConfigure(port_);
+  char buffer[64];
+  const auto readable = [this] {
+    pollfd pfd{port_.PollFd(), POLLIN, 0};
+    return ::poll(&pfd, 1, 0) > 0;
+  };
+  pty_.Send("ZIV-KT");
+  pollfd pfd{port_.PollFd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&pfd, 1, 200), 0) << "no wake-up before the CR";
+  EXPECT_EQ(port_.Read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(port_.BytesWaiting(), 0u);
+  EXPECT_FALSE(port_.LineLost());
+
+  pty_.Send("470\nA\rB");  // a line feed inside a line does not end the reply
+  std::string got;
+  while (got.find('\r') == std::string::npos) {
+    ASSERT_EQ(::poll(&pfd, 1, 1000), 1);
+    const std::size_t n = port_.Read(buffer, sizeof buffer);
+    ASSERT_GT(n, 0u);
+    got.append(buffer, n);
+  }
+  EXPECT_EQ(got, "ZIV-KT470\nA\r");
+  EXPECT_FALSE(readable()) << "B waits for its CR";
+
+  const std::size_t cut = port_.ReadArrived(buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, cut), "B");
+  pty_.Send("C");
+  EXPECT_EQ(::poll(&pfd, 1, 200), 0) << "line ends wake the port again";
+  pty_.Send("\r");
+  ASSERT_EQ(::poll(&pfd, 1, 1000), 1);
+  EXPECT_EQ(std::string(buffer, port_.Read(buffer, sizeof buffer)), "C\r");
+}
+
+// The terminal keeps at most 4095 bytes of a line. A longer one must not
+// come out as a short complete line: it stays longer than any reply the
+// link takes, whether it ends or is cut off by the time-out.
+TEST_F(SerialOnPty, ALineLongerThanTheLineBufferStaysLong) {
+  OpenAndConfigure(port_);
+  constexpr std::size_t kLong = 6000;
+  const auto readAll = [this](bool arrived) {
+    std::string got;
+    char buffer[1024];
+    for (;;) {
+      pollfd pfd{port_.PollFd(), POLLIN, 0};
+      if (!arrived && ::poll(&pfd, 1, 1000) != 1) break;
+      const std::size_t n =
+          arrived ? port_.ReadArrived(buffer, sizeof buffer) : port_.Read(buffer, sizeof buffer);
+      if (n == 0) break;
+      got.append(buffer, n);
+      if (got.back() == '\r') break;
+    }
+    return got;
+  };
+  for (const bool ended : {true, false}) {
+    std::string line(kLong, 'x');
+    line[0] = 'R';
+    pty_.Send(line + (ended ? "\r" : ""));
+    const std::string got = readAll(!ended);
+    EXPECT_GT(got.size(), 4000u) << (ended ? "ended" : "cut off");
+    EXPECT_EQ(got.substr(0, 2), "Rx");
+    EXPECT_EQ(got.back() == '\r', ended);
+  }
+}
+
 TEST_F(SerialOnPty, NotReadyPortReadsNothingAndIgnoresModemLines) {
   std::uint8_t buffer[4] = {7, 7, 7, 7};
   EXPECT_EQ(port_.Read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(port_.ReadArrived(buffer, sizeof buffer), 0u);
   EXPECT_EQ(port_.ReadByte(), 0);
   EXPECT_EQ(port_.BytesWaiting(), 0u);
   EXPECT_FALSE(port_.HasInput());

@@ -139,7 +139,9 @@ const char* FaultName(Fault f) {
 std::vector<std::string> SimArgs(Fault f, const std::string& command) {
   switch (f) {
     case Fault::NoAnswer: return {"--no-answer", command};
-    case Fault::Late: return {"--late", command + ":1200"};
+    // A second after the time-out: a CLI that a busy machine holds up for a
+    // while still times out first (200 ms of margin failed once in fifty).
+    case Fault::Late: return {"--late", command + ":2000"};
     case Fault::HangUp: return {"--hangup-mid", command};
     case Fault::Refused: return {"--refuse", command};
     case Fault::LfBefore: return {"--stray", command + ":\n"};
@@ -165,10 +167,12 @@ Outcome Expect(const FetchCommand& c, Fault f) {
   if (f == Fault::NoAnswer || f == Fault::Late || f == Fault::HangUp) {
     // No reply by the time-out: the job ends, nothing is saved, and no
     // further request goes out. A failed "R212" leaves in ZIVID.txt what
-    // had arrived: nothing, or half the reply before the hang-up.
+    // had arrived: nothing here. (Half a reply that the time-out cuts off
+    // is kept: LinkOnSim.ReplyCutOffByTheTimeOutIsWhatArrived. Half a reply
+    // before a hang-up is not: the port wakes at a reply's CR, and a
+    // hung-up terminal takes what it held of an unended line with it.)
     std::optional<std::string> zividAfter;
-    if (c.stage == ZividStage::AtR212)
-      zividAfter = f == Fault::HangUp ? "ZIV-KT470\r\n" : "Nicht vorhanden    \r\n";
+    if (c.stage == ZividStage::AtR212) zividAfter = "Nicht vorhanden    \r\n";
     if (c.stage == ZividStage::AfterR212) zividAfter = zivid;
     return {1,          "Fehler\n", "Informationen: Keine Antwort vom KT470\n", std::nullopt,
             zividAfter, c.logged};

@@ -105,17 +105,19 @@ std::vector<SendCase> SendCases() {
   const DeviceContent allSent = After(Device::Cleared, 3);
   const std::string secondW303 = "W303" + kSentCustomers[1];
   // The simulator carries out a late command and one whose reply is cut by
-  // a hang-up, but neither a refused nor an unanswered one.
+  // a hang-up, but neither a refused nor an unanswered one. Late is a second
+  // after the time-out: a CLI that a busy machine holds up for a while still
+  // times out first (200 ms of margin failed once in fifty).
   return {
       {"R004_NoAnswer", {"--no-answer", "R004"}, NoAnswer("R004", untouched)},
-      {"R004_Late", {"--late", "R004:1200"}, NoAnswer("R004", untouched)},
+      {"R004_Late", {"--late", "R004:2000"}, NoAnswer("R004", untouched)},
       {"R004_HangUp", {"--hangup-mid", "R004"}, NoAnswer("R004", untouched)},
       {"R004_Refused", {"--refuse", "R004"}, Done(allSent)},  // the reply is not examined
       {"R004_LfBefore", {"--stray", "R004:\n"}, Done(allSent)},
       {"R004_Stray", {"--stray", "R004:~~"}, Done(allSent)},
 
       {"R002_NoAnswer", {"--no-answer", "R002"}, NoAnswer("R002", untouched)},
-      {"R002_Late", {"--late", "R002:1200"}, NoAnswer("R002", untouched)},
+      {"R002_Late", {"--late", "R002:2000"}, NoAnswer("R002", untouched)},
       {"R002_HangUp", {"--hangup-mid", "R002"}, NoAnswer("R002", untouched)},
       {"R002_Refused", {"--refuse", "R002"}, Done(allSent)},
       {"R002_LfBefore", {"--stray", "R002:\n"}, Done(allSent)},
@@ -123,7 +125,7 @@ std::vector<SendCase> SendCases() {
 
       // Without an answer to the unlock the clear command is not sent.
       {"Unlock_NoAnswer", {"--no-answer", "J3688128997"}, NoAnswer("J3688128997", untouched)},
-      {"Unlock_Late", {"--late", "J3688128997:1200"}, NoAnswer("J3688128997", untouched)},
+      {"Unlock_Late", {"--late", "J3688128997:2000"}, NoAnswer("J3688128997", untouched)},
       {"Unlock_HangUp", {"--hangup-mid", "J3688128997"}, NoAnswer("J3688128997", untouched)},
       // A device that refuses the unlock or the clear keeps its old data:
       // no customer is written, and the send fails.
@@ -133,7 +135,7 @@ std::vector<SendCase> SendCases() {
 
       {"Clear_NoAnswer", {"--no-answer", "E593673965"}, NoAnswer("E593673965", untouched)},
       {"Clear_Late",
-       {"--late", "E593673965:1200"},
+       {"--late", "E593673965:2000"},
        NoAnswer("E593673965", After(Device::Cleared, 0))},
       {"Clear_HangUp",
        {"--hangup-mid", "E593673965"},
@@ -145,7 +147,7 @@ std::vector<SendCase> SendCases() {
       {"W303_2_NoAnswer",
        {"--no-answer", "W303:2"},
        NoAnswer(secondW303, After(Device::Cleared, 1))},
-      {"W303_2_Late", {"--late", "W303:2:1200"}, NoAnswer(secondW303, After(Device::Cleared, 2))},
+      {"W303_2_Late", {"--late", "W303:2:2000"}, NoAnswer(secondW303, After(Device::Cleared, 2))},
       {"W303_2_HangUp",
        {"--hangup-mid", "W303:2"},
        NoAnswer(secondW303, After(Device::Cleared, 2))},

@@ -66,12 +66,15 @@ class SerialWin32OnAPort : public ::testing::Test {
   }
   void TearDown() override { serial_.Close(); }
 
-  // The reply up to CR, or what has arrived after five seconds.
-  std::string Ask(const std::string& command) {
+  // The reply up to CR, or what has arrived after `seconds`.
+  std::string Ask(const std::string& command, int seconds = 5) {
+    return Ask(serial_, command, seconds);
+  }
+  static std::string Ask(TSerial& serial_, const std::string& command, int seconds) {
     for (const char c : command) serial_.WriteByte(static_cast<std::uint8_t>(c));
     serial_.WriteByte('\r');
     std::string reply;
-    for (int wait = 0; wait < 500; ++wait) {
+    for (int wait = 0; wait < seconds * 100; ++wait) {
       for (std::size_t n = serial_.BytesWaiting(); n > 0; --n) {
         const std::uint8_t b = serial_.ReadByte();
         if (b == '\r') return reply;
@@ -124,6 +127,76 @@ TEST_F(SerialWin32OnAPort, TheLineIsSetUpAndAnswers) {
   EXPECT_EQ(serial_.Handle, 0);
   serial_.Open();
   EXPECT_FALSE(serial_.Failed) << "free again after Close";
+}
+
+// Waiting on the port: the event PollFd hands out stays unset while the
+// device is silent and is set once the reply has arrived; the reply is then
+// read whole. Under Wine, whose driver does not raise the CR's event, it may
+// be set for part of the reply first.
+TEST_F(SerialWin32OnAPort, ThePortsEventIsSetWhenTheReplyHasArrived) {
+  serial_.Open();
+  serial_.Configure();
+  ASSERT_TRUE(serial_.Ready);
+  const int silent = serial_.PollFd();
+  ASSERT_NE(silent, -1);
+  EXPECT_EQ(WaitForSingleObject(LongToHandle(silent), 0), WAIT_TIMEOUT) << "nothing has arrived";
+  EXPECT_EQ(serial_.PollFd(), silent) << "the same wait, still pending";
+
+  serial_.Write("R212\r", 5);
+  ASSERT_FALSE(serial_.Failed);
+  std::string reply;
+  int wakeUps = 0;
+  while (reply.find('\r') == std::string::npos && wakeUps < 100) {
+    const int event = serial_.PollFd();
+    ASSERT_NE(event, -1);
+    ASSERT_EQ(WaitForSingleObject(LongToHandle(event), 5000), WAIT_OBJECT_0) << reply;
+    ++wakeUps;
+    char buffer[64];
+    reply.append(buffer, serial_.Read(buffer, sizeof buffer));
+  }
+  EXPECT_EQ(reply, "ZIV-KT470-0012345\r");
+  EXPECT_LE(wakeUps, static_cast<int>(reply.size()));
+
+  // Close gives back the pending wait, and the port opens again.
+  ASSERT_NE(serial_.PollFd(), -1);
+  serial_.Close();
+  EXPECT_EQ(serial_.Handle, 0);
+  serial_.Open();
+  EXPECT_FALSE(serial_.Failed);
+  serial_.Configure();
+  EXPECT_EQ(Ask("R004"), "KT470 V2.10 SN 12345");
+}
+
+// The speed and framing Configure sets reach the line: the simulator reads
+// them on its end and, like the device on a line set up otherwise, answers
+// nothing. (A pseudo-terminal keeps 8 data bits without parity whatever is
+// asked, so those two cannot be shown here.)
+TEST_F(SerialWin32OnAPort, TheDeviceAnswersOnlyAtItsOwnLineSettings) {
+  using Change = void (*)(TSerial&);
+  const struct {
+    const char* what;
+    Change change;
+  } cases[] = {
+      {"19200 baud", [](TSerial& s) { s.Baud = 19200; }},
+      {"4800 baud", [](TSerial& s) { s.Baud = 4800; }},
+      {"two stop bits", [](TSerial& s) { s.StopBits = StopBits::Two; }},
+      {"RTS/CTS", [](TSerial& s) { s.Handshake = Handshake::RtsCts; }},
+      {"XON/XOFF", [](TSerial& s) { s.Handshake = Handshake::XonXoff; }},
+  };
+  for (const auto& c : cases) {
+    TSerial serial;
+    serial.Port = TestPort();
+    c.change(serial);
+    serial.Open();
+    ASSERT_FALSE(serial.Failed) << c.what;
+    serial.Configure();
+    ASSERT_FALSE(serial.Failed) << c.what;
+    EXPECT_EQ(Ask(serial, "R004", 1), "<no end mark>") << c.what;
+    serial.Close();
+  }
+  serial_.Open();
+  serial_.Configure();
+  EXPECT_EQ(Ask("R004"), "KT470 V2.10 SN 12345") << "9600 baud 8N1 without flow control";
 }
 
 // The flags word that Configure builds for settings the link never uses,

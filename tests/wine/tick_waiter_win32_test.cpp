@@ -1,6 +1,7 @@
-// The waiter of the headless program on Windows: it returns after short
-// steps, so the link can ask the port for input between ticks, and it
-// delivers the ticks one at a time.
+// The waiter of the headless program on Windows: it waits on the port's
+// event and the next tick together, in one wait: a set event ends it at
+// once, a silent port costs one return a tick, and it delivers the ticks
+// one at a time.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,19 +11,64 @@
 namespace q470 {
 namespace {
 
-TEST(TickWaiterWin32, ReturnsManyTimesBetweenTwoTicks) {
+// An event handle as the port hands it to the waiter.
+class Event {
+ public:
+  explicit Event(bool set) : handle_(CreateEventW(nullptr, TRUE, set ? TRUE : FALSE, nullptr)) {}
+  ~Event() { CloseHandle(handle_); }
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  int AsPortWait() const { return HandleToLong(handle_); }
+  void Set() { SetEvent(handle_); }
+
+ private:
+  HANDLE handle_;
+};
+
+TEST(TickWaiterWin32, ASetPortEventEndsTheWaitAtOnce) {
   int ticks = 0;
   TickWaiter waiter([&ticks] { ++ticks; });
-  int returns = 0;
-  while (ticks < 3) {
-    waiter.Wait(-1);
-    ++returns;
+  Event reply(true);
+  // A wait that went on to the tick would need a tick for each return.
+  for (int i = 0; i < 50; ++i) waiter.Wait(reply.AsPortWait());
+  EXPECT_LE(ticks, 1);
+}
+
+TEST(TickWaiterWin32, AnEventSetByAnotherThreadEndsTheWait) {
+  int ticks = 0;
+  TickWaiter waiter([&ticks] { ++ticks; });
+  Event reply(false);
+  HANDLE setter = CreateThread(
+      nullptr, 0,
+      [](void* event) -> DWORD {
+        static_cast<Event*>(event)->Set();
+        return 0;
+      },
+      &reply, 0, nullptr);
+  ASSERT_NE(setter, nullptr);
+  // Returns for the event, or for a tick while the thread is not yet there.
+  for (int i = 0; i < 50 && ticks < 5; ++i) waiter.Wait(reply.AsPortWait());
+  WaitForSingleObject(setter, INFINITE);
+  CloseHandle(setter);
+  EXPECT_LT(ticks, 5) << "the event never ended a wait";
+}
+
+// No steps in between: a silent port wakes the program for the ticks alone,
+// ten a second (the old 5 ms steps gave some twenty returns a tick).
+TEST(TickWaiterWin32, ASilentPortReturnsOnlyForTheTicks) {
+  for (const bool withPort : {true, false}) {
+    int ticks = 0;
+    TickWaiter waiter([&ticks] { ++ticks; });
+    Event silent(false);
+    int returns = 0;
+    while (ticks < 3) {
+      waiter.Wait(withPort ? silent.AsPortWait() : -1);
+      ++returns;
+    }
+    // A wait may end a little before its time on Windows' timer; then the
+    // tick comes with the next return.
+    EXPECT_LE(returns, 6) << (withPort ? "silent port" : "no port");
   }
-  EXPECT_EQ(ticks, 3);
-  // Waiting the whole tick each time would give 3: every reply would then
-  // wait for the next tick before it is read. Short steps give several a
-  // tick even where Windows rounds them up to its 15.6 ms timer period.
-  EXPECT_GT(returns, 3 * 3);
 }
 
 TEST(TickWaiterWin32, AfterAStallOneTickNotABurst) {
@@ -31,7 +77,8 @@ TEST(TickWaiterWin32, AfterAStallOneTickNotABurst) {
   Sleep(450);
   waiter.Wait(-1);
   EXPECT_EQ(ticks, 1);
-  waiter.Wait(-1);
+  Event reply(true);
+  waiter.Wait(reply.AsPortWait());
   EXPECT_EQ(ticks, 1) << "the next tick is a whole period later";
 }
 

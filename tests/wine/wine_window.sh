@@ -1,6 +1,6 @@
 # The window, quillon470.exe, under Wine on the Wine stage's virtual display,
 # driven from outside by window_driver.exe as a person would use it. Sourced
-# by scripts/test-windows.sh after wine_e2e.sh, whose helpers it uses.
+# by scripts/test-windows.sh after wine_helpers.sh, whose helpers it uses.
 
 DRIVER=$WIN_BIN/window_driver.exe
 SETTINGS_KEY='HKCU\Software\Quillon470\Main'

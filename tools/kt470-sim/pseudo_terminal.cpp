@@ -69,6 +69,39 @@ bool PseudoTerminal::ConnectionEnded() {
   return ended;
 }
 
+bool PseudoTerminal::HasDeviceSettings(std::string& how) const {
+  termios line{};
+  if (ownSlave_ < 0 || ::tcgetattr(ownSlave_, &line) != 0) {
+    how = "unreadable";
+    return false;
+  }
+  const auto baud = [](speed_t speed) -> std::string {
+    switch (speed) {
+      case B1200: return "1200";
+      case B2400: return "2400";
+      case B4800: return "4800";
+      case B9600: return "9600";
+      case B19200: return "19200";
+      case B38400: return "38400";
+      case B57600: return "57600";
+      case B115200: return "115200";
+      default: return "speed code " + std::to_string(speed);
+    }
+  };
+  const tcflag_t size = line.c_cflag & CSIZE;
+  const int dataBits = size == CS5 ? 5 : size == CS6 ? 6 : size == CS7 ? 7 : 8;
+  const char parity = (line.c_cflag & PARENB) == 0 ? 'N' : (line.c_cflag & PARODD) ? 'O' : 'E';
+  const int stopBits = (line.c_cflag & CSTOPB) ? 2 : 1;
+  std::string flow;
+  if (line.c_cflag & CRTSCTS) flow += " RTS/CTS";
+  if (line.c_iflag & (IXON | IXOFF)) flow += " XON/XOFF";
+  how = baud(cfgetospeed(&line)) + " baud (in " + baud(cfgetispeed(&line)) + ") " +
+        std::to_string(dataBits) + parity + std::to_string(stopBits) +
+        (flow.empty() ? " without flow control" : flow);
+  return cfgetospeed(&line) == B9600 && cfgetispeed(&line) == B9600 && size == CS8 &&
+         (line.c_cflag & (PARENB | CSTOPB | CRTSCTS)) == 0 && (line.c_iflag & (IXON | IXOFF)) == 0;
+}
+
 void PseudoTerminal::HangUp() {
   if (watch_ >= 0) ::close(watch_);
   if (ownSlave_ >= 0) ::close(ownSlave_);

@@ -25,6 +25,12 @@ class PseudoTerminal {
   // had the line open has closed it (the end of a connection).
   bool ConnectionEnded();
 
+  // Whether the program has set the line up as the device's own: 9600 baud,
+  // 8 data bits, no parity, one stop bit, no flow control. The program sets
+  // these on its end, and a pseudo-terminal shows them on ours. When not,
+  // `how` says what the line is set to.
+  bool HasDeviceSettings(std::string& how) const;
+
   // Closes the device end: the program's port sees a hang-up, as when the
   // cable is pulled. The device path disappears.
   void HangUp();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 namespace kt470sim {
@@ -89,6 +90,19 @@ void Simulator::TakeInput() {
 }
 
 void Simulator::HandleRequest(const std::string& command) {
+  // On a line set up otherwise the device receives garbled bytes and
+  // answers nothing; the test sees the settings in the simulator's errors.
+  std::string how;
+  if (!line_.HasDeviceSettings(how)) {
+    if (how != wrongSettingsShown_) {
+      wrongSettingsShown_ = how;
+      std::fprintf(stderr,
+                   "kt470-sim: the line is set to %s, the device to 9600 baud 8N1: "
+                   "no answer\n",
+                   how.c_str());
+    }
+    return;
+  }
   Log(command);
   if (options_.hangUpAfter >= 0 && requestsHandled_ >= options_.hangUpAfter) {
     line_.HangUp();

@@ -48,7 +48,8 @@ class Simulator {
   int requestsHandled_ = 0;
   std::map<std::size_t, int> faultCounts_;  // per fault: matching commands seen
   std::deque<Output> output_;
-  bool outputBlocked_ = false;  // the line's queue is full: wait until writable
+  bool outputBlocked_ = false;      // the line's queue is full: wait until writable
+  std::string wrongSettingsShown_;  // the wrong line settings last reported
 };
 
 }  // namespace kt470sim

@@ -1,0 +1,101 @@
+# What the end-to-end cases under Wine (wine_e2e.sh, wine_window.sh) share:
+# the program folder, the registry keys, the cases and their checks. Sourced
+# once by scripts/test-windows.sh, which provides ROOT, RUN_DIR, WIN_BIN, a
+# Wine prefix with its server running, start_sim/stop_sims, and pass/fail.
+#
+# kt470-sim runs on Linux; the prefix's dosdevices/comN links to its
+# pseudo-terminal, and "PortName" in the adapter's registry key names that
+# port, so the program's own registry lookup and COM port code do the work.
+
+# The device sessions of the Linux end-to-end test (tests/e2e/sessions).
+SESSIONS=$ROOT/tests/e2e/sessions
+WIN_FIXTURES=$ROOT/tests/wine/fixtures
+PROGRAM_DIR=$RUN_DIR/program
+mkdir -p "$PROGRAM_DIR"
+cp "$WIN_BIN/quillon470-cli.exe" "$PROGRAM_DIR/"  # ZIVID.txt lands beside it
+
+USB_KEY='HKLM\SYSTEM\CurrentControlSet\Enum\USB'
+COMPOSITE_DEVICE="$USB_KEY\\Vid_10C4&Pid_830F&Mi_00"
+PLAIN_DEVICE="$USB_KEY\\Vid_10C4&Pid_830F"
+
+# A Windows path for a file of the build host: drive Z: is its root.
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# set_port_names COMPOSITE PLAIN: the "PortName" of the composite-form and
+# of the plain-form key; an empty argument leaves that key out.
+set_port_names() {
+  wine reg delete "$COMPOSITE_DEVICE" /f >/dev/null 2>&1 || true
+  wine reg delete "$PLAIN_DEVICE" /f >/dev/null 2>&1 || true
+  if [ -n "$1" ]; then
+    wine reg add "$COMPOSITE_DEVICE\\0001_00\\Device Parameters" /v PortName /d "$1" /f >/dev/null 2>&1
+  fi
+  if [ -n "$2" ]; then
+    wine reg add "$PLAIN_DEVICE\\0001\\Device Parameters" /v PortName /d "$2" /f >/dev/null 2>&1
+  fi
+}
+
+begin_case() {
+  CASE_NAME=$1
+  CASE_NUMBER=$((${CASE_NUMBER:-0} + 1))
+  CASE_DIR=$RUN_DIR/cases/$CASE_NUMBER
+  CASE_PROBLEMS=()
+  mkdir -p "$CASE_DIR"
+}
+
+end_case() {
+  stop_sims
+  if [ ${#CASE_PROBLEMS[@]} -eq 0 ]; then
+    pass "$CASE_NAME${1:+ ($1)}"
+    return
+  fi
+  fail "$CASE_NAME"
+  local problem
+  for problem in "${CASE_PROBLEMS[@]}"; do echo "      $problem"; done
+  echo "      stdout: $(cat -v "$CASE_DIR/out" 2>/dev/null)"
+  echo "      stderr: $(cat -v "$CASE_DIR/err" 2>/dev/null)"
+}
+
+# run_cli ARGS...: the program from its own folder, output into the case's
+# files (never a pipe: Wine's helper processes would hold it open). Its
+# console output is text, so on Windows its lines end in CR LF.
+run_cli() {
+  local rc=0 start end
+  rm -f "$PROGRAM_DIR/ZIVID.txt"
+  start=$(date +%s.%N)
+  (cd "$CASE_DIR" && exec timeout 120 wine "$PROGRAM_DIR/quillon470-cli.exe" "$@" \
+    >"$CASE_DIR/out" 2>"$CASE_DIR/err") || rc=$?
+  end=$(date +%s.%N)
+  CLI_RC=$rc
+  CLI_SECONDS=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
+}
+
+expect_status() {
+  [ "$CLI_RC" -eq "$1" ] || CASE_PROBLEMS+=("exit status $CLI_RC, expected $1")
+}
+
+# expect_file WHAT ACTUAL EXPECTED: byte for byte.
+expect_file() {
+  if [ ! -f "$2" ]; then
+    CASE_PROBLEMS+=("$1: $2 is missing")
+  elif ! cmp -s "$2" "$3"; then
+    CASE_PROBLEMS+=("$1 differs from $3: $(cmp "$2" "$3" 2>&1 | head -1 || true)")
+  fi
+}
+
+# expect_text WHAT FILE TEXT: the file holds exactly TEXT.
+expect_text() {
+  printf '%s' "$3" >"$CASE_DIR/expected-text"
+  expect_file "$1" "$2" "$CASE_DIR/expected-text"
+}
+
+expect_no_file() {
+  [ ! -e "$2" ] || CASE_PROBLEMS+=("$1: $2 should not exist")
+}
+
+# The transfer file a session expects; the ZIV header carries the date of
+# the fetch.
+expected_with_today() {
+  sed "s/@HEUTE@/$(date +%Y-%m-%d)/g" "$SESSIONS/$1/expected/mess.dat" >"$CASE_DIR/expected-$1.dat"
+  printf '%s' "$CASE_DIR/expected-$1.dat"
+}
+
