@@ -20,21 +20,36 @@ for type in "/E kompatibel_E" "/E2 csv_E2" "/E3 ziv_E3"; do
 done
 
 # --- A send: the device's customers replaced by those of the file ----------
-begin_case "send /S"
+# With no image of the device in the archive, the send first reads the whole
+# device into one, then deletes.
+begin_case "send /S, the measurements kept first"
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Quillon470/archive
 start_sim device 5
 cp "$WIN_FIXTURES/kunden.dat" "$CASE_DIR/"
 run_cli /S "$(win_path "$CASE_DIR/kunden.dat")"
 expect_status 0
 expect_text "status" "$CASE_DIR/out" $'Fertig\r\n'
 expect_text "messages" "$CASE_DIR/err" ""
-expect_file "commands" "$RUN_DIR/device.log" "$WIN_FIXTURES/expected-send-commands.txt"
+expect_file "commands" "$RUN_DIR/device.log" "$WIN_FIXTURES/expected-send-commands-kept.txt"
 stop_sims
 # What the device stores afterwards: the W303 payloads, nothing else.
 LC_ALL=C grep -a '^customer ' "$RUN_DIR/device.saved" | LC_ALL=C sed 's/^customer /W303/' >"$CASE_DIR/stored" || true
 LC_ALL=C grep -a '^W303' "$WIN_FIXTURES/expected-send-commands.txt" >"$CASE_DIR/expected-stored"
 expect_file "stored customers" "$CASE_DIR/stored" "$CASE_DIR/expected-stored"
 LC_ALL=C grep -aq '^record ' "$RUN_DIR/device.saved" && CASE_PROBLEMS+=("measurement records survived the send")
+# The deleted measurements are in the archive, and a file is made from them.
+run_cli --from-archive latest /E3 "$(win_path "$CASE_DIR/remade.dat")"
+expect_status 0
+expect_file "file made from the send's image" "$CASE_DIR/remade.dat" "$(expected_with_today ziv_E3)"
 end_case "${CLI_SECONDS} s"
+
+begin_case "send /S --no-archive: the send as it always was"
+start_sim device 5
+cp "$WIN_FIXTURES/kunden.dat" "$CASE_DIR/"
+run_cli --no-archive /S "$(win_path "$CASE_DIR/kunden.dat")"
+expect_status 0
+expect_file "commands" "$RUN_DIR/device.log" "$WIN_FIXTURES/expected-send-commands.txt"
+end_case
 
 # --- A folder named outside code page 1252 ----------------------------------
 # Wine turns the command line into UTF-16 by the locale: UTF-8 here.
@@ -49,7 +64,9 @@ start_sim device 5
 cp "$WIN_FIXTURES/kunden.dat" "$CASE_DIR/Łódź/"
 LC_ALL=C.UTF-8 run_cli /S "$(win_path "$CASE_DIR/Łódź/kunden.dat")"
 expect_status 0
-expect_file "commands of the send" "$RUN_DIR/device.log" "$WIN_FIXTURES/expected-send-commands.txt"
+# Right after the fetch its image still matches the device: two requests
+# and an unlock more than without the archive.
+expect_file "commands of the send" "$RUN_DIR/device.log" "$WIN_FIXTURES/expected-send-commands-after-fetch.txt"
 end_case
 
 # --- German in UTF-8, whatever the console shows it with --------------------

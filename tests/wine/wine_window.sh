@@ -86,7 +86,8 @@ for answer in nein escape; do
   [ -s "$RUN_DIR/device.log" ] && CASE_PROBLEMS+=("answered $answer, yet the device was asked")
 done
 drive send "$(win_path "$CASE_DIR/kunden.dat")" ja
-expect_file "commands of the send" "$RUN_DIR/device.log" "$WIN_FIXTURES/expected-send-commands.txt"
+# The fetches before left an image that still matches the device.
+expect_file "commands of the send" "$RUN_DIR/device.log" "$WIN_FIXTURES/expected-send-commands-after-fetch.txt"
 expect_driver_said "LabelStatus: Fertig"
 drive close
 wait_window
