@@ -52,6 +52,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_run.h"
 #include "support/sim_process.h"
 #include "thread_wakeups.h"
 
@@ -60,76 +61,14 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using q470::bench::Clock;
+using q470::bench::MemoryWithRecords;
+using q470::bench::Run;
+using q470::bench::RunMeasured;
+using q470::bench::Start;
+using q470::bench::WaitMeasured;
 
 constexpr double kBytesPerSecond = 9600.0 / 10.0;  // 8N1: ten bits a byte
-
-// The demo device's fuels, customers and records of every type, the records
-// repeated to make `records` of them.
-std::string MemoryWithRecords(long records) {
-  std::ifstream demo(Q470_SOURCE_DIR "/examples/demo-memory.txt", std::ios::binary);
-  std::string header, line;
-  std::vector<std::string> recordLines;
-  while (std::getline(demo, line)) {
-    if (line.rfind("record ", 0) == 0) {
-      recordLines.push_back(line);
-    } else {
-      header += line + "\n";
-    }
-  }
-  std::string memory = header;
-  for (long i = 0; i < records && !recordLines.empty(); ++i) {
-    memory += recordLines[static_cast<std::size_t>(i) % recordLines.size()] + "\n";
-  }
-  return memory;
-}
-
-struct Run {
-  double wallSeconds = 0;
-  double cpuSeconds = 0;
-  long maxResidentKb = 0;
-  long wakeUps = 0;  // voluntary context switches, all threads
-  int exitStatus = -1;
-};
-
-// Waits for the child `pid`, started at `start`, and takes its measures.
-Run WaitMeasured(pid_t pid, Clock::time_point start) {
-  Run run;
-  int status = 0;
-  rusage usage{};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  run.maxResidentKb = usage.ru_maxrss;
-  run.wakeUps = usage.ru_nvcsw;
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-// Starts `args` with its output going nowhere (never into a pipe, which
-// Wine's helper processes would hold open); -1 when it cannot start.
-pid_t Start(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// Runs `args` to its end, measured with wait4.
-Run RunMeasured(std::vector<std::string> args) {
-  const auto start = Clock::now();
-  const pid_t pid = Start(std::move(args));
-  return pid < 0 ? Run{} : WaitMeasured(pid, start);
-}
 
 // The program under test: the Linux CLI on the simulator's device path, or
 // the Windows CLI under Wine on a COM port of the prefix linked to it.

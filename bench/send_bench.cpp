@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
   const fs::path memory = folder / "memory.txt";
   std::ofstream(memory, std::ios::binary) << q470::bench::MemoryWithRecords(records);
   const fs::path customers = folder / "kunden.txt";
-  std::ofstream(customers, std::ios::binary) << "12345           " << " 7"
+  std::ofstream(customers, std::ios::binary) << "12345           "
+                                             << " 7"
                                              << "Meier Hans\r\n";
 
   const struct {
@@ -63,8 +64,7 @@ int main(int argc, char** argv) {
       {"right after a fetch (the image matches)", true, true},
       {"with an empty archive (whole device read first)", true, false},
   };
-  std::printf("paced (9600 baud) send of one customer to a device holding %ld records:\n",
-              records);
+  std::printf("paced (9600 baud) send of one customer to a device holding %ld records:\n", records);
   for (const auto& way : ways) {
     std::error_code ignored;
     fs::remove_all(folder / "data", ignored);
