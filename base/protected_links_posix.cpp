@@ -81,11 +81,12 @@ bool FollowProtectedLinks(std::string& path) {
     if (++followed > kMaxLinksFollowed || !MayFollow(reached, info) || !ReadLink(next, text)) {
       return false;
     }
-    if (text.front() == '/') reached = "/";
+    // assign(1, c) rather than = "/": GCC 12 at -O3 warns falsely of overlap.
+    if (text.front() == '/') reached.assign(1, '/');
     const std::deque<std::string> inLink = PartsOf(text);
     rest.insert(rest.begin(), inLink.begin(), inLink.end());
   }
-  if (reached.empty()) reached = ".";
+  if (reached.empty()) reached.assign(1, '.');
   if (endsInSlash) reached += '/';
   path = reached;
   return true;
