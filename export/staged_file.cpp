@@ -55,7 +55,7 @@ void StagedFile::WritePending() {
 bool StagedFile::Close() {
   if (!ok_ || closed_) return ok_;
   WritePending();
-  // A private file's flush does not look at its target.
+  // The name it gets replaces no file, so there are no permissions to take over.
   ok_ = transfer_file::FlushToDisk(file_, access_, tempPath_);
   closed_ = true;
   if (!transfer_file::CloseFile(file_)) ok_ = false;
@@ -63,14 +63,7 @@ bool StagedFile::Close() {
 }
 
 StagedFile::Named StagedFile::Publish(const std::string& target) {
-  if (published_) return Named::Failed;
-  if (!closed_ && access_ != FileAccess::OwnerOnly) {
-    WritePending();
-    ok_ = ok_ && transfer_file::FlushToDisk(file_, access_, target);
-    closed_ = true;
-    if (!transfer_file::CloseFile(file_)) ok_ = false;
-  }
-  if (!Close()) return Named::Failed;
+  if (published_ || !Close()) return Named::Failed;
   switch (transfer_file::NameNew(tempPath_, target)) {
     case transfer_file::Created::Ok:
       published_ = true;
