@@ -25,19 +25,22 @@ class JobScope {
 AppCore::AppCore(Host& h, PortFinder findPort, std::string programFolder)
     : host(h), Link(h, std::move(findPort)), ProgramFolder(std::move(programFolder)), archive_(h) {}
 
-bool AppCore::RunFetch(const std::string& fileName, FileType type) {
-  if (jobRunning_) return false;
+std::optional<Outcome> AppCore::RunFetch(const std::string& fileName, FileType type) {
+  if (jobRunning_) return std::nullopt;
   JobScope scope(jobRunning_);
+  host.ClearFailure();
   FetchMeasurements(
       Link, host, Fetch, type, fileName, [this] { return ZividPath(); }, Archive());
-  return true;
+  return host.Recorded();
 }
 
-bool AppCore::RunSend(const std::string& fileName, FileType type) {
-  if (jobRunning_) return false;
+std::optional<Outcome> AppCore::RunSend(const std::string& fileName, FileType type,
+                                        bool unattended) {
+  if (jobRunning_) return std::nullopt;
   JobScope scope(jobRunning_);
-  SendCustomers(Link, host, type, fileName, CommandLineJob != Job::None, Archive());
-  return true;
+  host.ClearFailure();
+  SendCustomers(Link, host, type, fileName, unattended, Archive());
+  return host.Recorded();
 }
 
 std::string AppCore::ZividPath() const {

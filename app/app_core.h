@@ -3,6 +3,7 @@
 // rule that only one job runs at a time. Both front ends hold one.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/archive_keeper.h"
@@ -22,8 +23,7 @@ class AppCore {
   Host& host;
   DeviceLink Link;
   FetchState Fetch;
-  std::string ProgramFolder;       // ends in a path separator
-  Job CommandLineJob = Job::None;  // the job the command line asked for
+  std::string ProgramFolder;  // ends in a path separator
   // Every fetch that reads the device to the end keeps its image in the
   // archive (app/archive.h), unless switched off.
   bool ArchiveEnabled = true;
@@ -31,9 +31,11 @@ class AppCore {
   // The link's part of every 100 ms tick.
   void OnTick() { Link.Tick(); }
 
-  // Start a job unless one is running; false when the start was ignored.
-  bool RunFetch(const std::string& fileName, FileType type);
-  bool RunSend(const std::string& fileName, FileType type);
+  // Run a job unless one is running: how it ended, or nothing when the
+  // start was ignored. `unattended`: a send the command line started, which
+  // refuses a file that is no ZIV file instead of clearing the device.
+  std::optional<Outcome> RunFetch(const std::string& fileName, FileType type);
+  std::optional<Outcome> RunSend(const std::string& fileName, FileType type, bool unattended);
   bool JobRunning() const { return jobRunning_; }
 
   // Where the fetch writes the device's ZIV identification: the program's

@@ -48,23 +48,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& parameters) {
   return result;
 }
 
-FileType RunCommandLineJob(AppCore& app, const CommandLine& commandLine, FileType type) {
+CommandLineRun RunCommandLineJob(AppCore& app, const CommandLine& commandLine, FileType type) {
   for (const std::string& info : commandLine.Infos) app.host.ShowInfo(info, ExitStatus::Ok);
-  if (commandLine.Type) type = *commandLine.Type;
-  app.CommandLineJob = commandLine.CommandLineJob;
+  CommandLineRun run;
+  run.Type = commandLine.Type.value_or(type);
+  std::optional<Outcome> outcome;
   if (commandLine.CommandLineJob == Job::Fetch) {
-    app.RunFetch(commandLine.FileName, type);
+    outcome = app.RunFetch(commandLine.FileName, run.Type);
   } else if (commandLine.CommandLineJob == Job::Send) {
-    app.RunSend(commandLine.FileName, type);
+    outcome = app.RunSend(commandLine.FileName, run.Type, true);
   }
-  return type;
-}
-
-ExitStatus UnattendedExitStatus(const CommandLine& commandLine, const AppCore& app) {
-  if (app.host.Failure() != ExitStatus::Ok) return app.host.Failure();
-  const Job job = commandLine.CommandLineJob;
-  if (job != Job::Fetch && job != Job::Send) return ExitStatus::NoJob;
-  return ExitStatus::Ok;
+  if (outcome) {
+    run.Result = *outcome;
+  } else {
+    run.Result.Status = ExitStatus::NoJob;
+  }
+  return run;
 }
 
 }  // namespace q470

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/job.h"
-#include "base/exit_status.h"
+#include "base/outcome.h"
 #include "export/file_type.h"
 
 namespace q470 {
@@ -24,12 +24,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& parameters);
 
 class AppCore;
 
+struct CommandLineRun {
+  FileType Type = FileType::Kompatibel;  // the file type as the command line left it
+  // How an unattended run ends: the job's failure, NoJob when the command
+  // line named no job, Ok otherwise.
+  Outcome Result;
+};
+
 // Shows the information boxes, then runs the job the command line asks for
 // (a send without confirmation). `type` is the file type chosen before (the
-// window's RG1); returns the file type as the command line left it.
-FileType RunCommandLineJob(AppCore& app, const CommandLine& commandLine, FileType type);
-
-// How an unattended run ends.
-ExitStatus UnattendedExitStatus(const CommandLine& commandLine, const AppCore& app);
+// window's RG1).
+CommandLineRun RunCommandLineJob(AppCore& app, const CommandLine& commandLine, FileType type);
 
 }  // namespace q470

@@ -1,11 +1,13 @@
 // The seam through which the jobs reach the user: the status line, the busy
 // cursor, the three message boxes, and waiting for the port, the timer or the
-// user. The Qt window implements it, so does the CLI, and tests record it.
+// user. The Qt window, the Win32 window and the CLI implement it; tests
+// record it.
 #pragma once
 
 #include <string>
 
 #include "base/exit_status.h"
+#include "base/outcome.h"
 
 namespace q470 {
 
@@ -25,19 +27,23 @@ class Host {
   // "Bestätigung" box with "&Ja" and "&Nein"; true only on "&Ja".
   virtual bool Confirm(const std::string& text) = 0;
 
-  // "Fehler" box. `why` is remembered (first one wins) for the exit status.
+  // A box is shown when the job meets its cause, as the job may go on
+  // afterwards (a fetch still writes ZIVID.txt after "Keine Antwort vom
+  // KT470"). The first box of a failure decides the job's Outcome.
+
+  // "Fehler" box.
   void ShowError(const std::string& text, ExitStatus why) {
-    Record(why);
+    Record(text, why);
     ErrorBox(text);
   }
   // "Fehler" box whose second line says why (`reason`; none when empty).
   void ShowError(const std::string& text, const std::string& reason, ExitStatus why) {
-    Record(why);
+    Record(text, why);
     ErrorBoxWithReason(text, reason);
   }
   // "Informationen" box. `why` is Ok for a box that reports no failure.
   void ShowInfo(const std::string& text, ExitStatus why) {
-    Record(why);
+    Record(text, why);
     InfoBox(text);
   }
 
@@ -49,8 +55,10 @@ class Host {
   // Never spins.
   virtual void ProcessMessages(int portWait) = 0;
 
-  ExitStatus Failure() const { return failure_; }
-  void ClearFailure() { failure_ = ExitStatus::Ok; }
+  // What the boxes since the last ClearFailure decided: the first failure.
+  const Outcome& Recorded() const { return outcome_; }
+  ExitStatus Failure() const { return outcome_.Status; }
+  void ClearFailure() { outcome_ = Outcome{}; }
 
  protected:
   virtual void ErrorBox(const std::string& text) = 0;
@@ -61,10 +69,10 @@ class Host {
   virtual void InfoBox(const std::string& text) = 0;
 
  private:
-  void Record(ExitStatus why) {
-    if (failure_ == ExitStatus::Ok) failure_ = why;
+  void Record(const std::string& text, ExitStatus why) {
+    if (outcome_.Status == ExitStatus::Ok && why != ExitStatus::Ok) outcome_ = {why, text};
   }
-  ExitStatus failure_ = ExitStatus::Ok;
+  Outcome outcome_;
 };
 
 }  // namespace q470

@@ -97,18 +97,18 @@ int Run(const q470::CliOptions& options) {
   }
 
   const q470::Job job = commandLine.CommandLineJob;
+  q470::ExitStatus status = q470::ExitStatus::NoJob;
   if (job == q470::Job::Fetch || job == q470::Job::Send || !commandLine.Infos.empty()) {
-    q470::RunCommandLineJob(*app, commandLine, q470::FileType::Kompatibel);
+    status = q470::RunCommandLineJob(*app, commandLine, q470::FileType::Kompatibel).Result.Status;
   }
   host.Finish();
   const q470::PortLookup& lookup = app->Link.LastLookup();
   if (lookup.Number == 0 && lookup.AdapterWithoutTty) std::fputs(kMissingDriverHint, stderr);
-  if (host.Failure() == q470::ExitStatus::FileError && job == q470::Job::Fetch &&
-      app->ArchiveEnabled && q470::UserDataFolder().empty()) {
+  if (status == q470::ExitStatus::FileError && job == q470::Job::Fetch && app->ArchiveEnabled &&
+      q470::UserDataFolder().empty()) {
     std::fputs(kNoDataFolderHint, stderr);
   }
 
-  const q470::ExitStatus status = q470::UnattendedExitStatus(commandLine, *app);
   if (status == q470::ExitStatus::NoJob) {
     std::fputs("quillon470-cli: kein Auftrag (/E, /E1, /E2, /E3, /S, /S1 oder /S3), siehe --help\n",
                stderr);

@@ -5,85 +5,64 @@
 #include <QStandardPaths>
 #include <string>
 
-#ifndef Q_OS_WIN
 #include "base/protected_links.h"
-#endif
 
 namespace q470 {
 
 namespace {
 
-// The registry key HKEY_CURRENT_USER\Software\Quillon470 on Windows (named
-// in full: with an organisation alone Qt would pick its OrganizationDefaults
-// subkey), the file $XDG_CONFIG_HOME/Quillon470.conf elsewhere.
-QSettings OpenSettings() {
-#ifdef Q_OS_WIN
-  return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\Quillon470"),
-                   QSettings::NativeFormat);
-#else
-  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillon470"));
-#endif
+QString Name(std::string_view name) {
+  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
+
+// The file $XDG_CONFIG_HOME/Quillon470.conf. QSettings keeps texts; file
+// names go to and from the file system's bytes.
+class QSettingsGroup : public SettingsGroup {
+ public:
+  QSettingsGroup()
+      : settings_(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillon470")) {
+    settings_.beginGroup(QString::fromLatin1(kSettingsGroup));
+  }
+
+  QString FileName() const { return settings_.fileName(); }
+
+  std::optional<std::string> Text(std::string_view name) const override {
+    const QVariant value = settings_.value(Name(name));
+    if (!value.isValid()) return std::nullopt;
+    return QFile::encodeName(value.toString()).toStdString();
+  }
+  std::optional<int> Number(std::string_view name) const override {
+    bool ok = false;
+    const int number = settings_.value(Name(name)).toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+  }
+  void SetText(std::string_view name, const std::string& text) override {
+    settings_.setValue(Name(name), QFile::decodeName(QByteArray(
+                                       text.data(), static_cast<qsizetype>(text.size()))));
+  }
+  void SetNumber(std::string_view name, int number) override {
+    settings_.setValue(Name(name), number);
+  }
+
+ private:
+  QSettings settings_;
+};
+
+}  // namespace
+
+QString TFormStorage::Location() { return QSettingsGroup().FileName(); }
 
 // A settings file reached through a link that the kernel's protected_symlinks
 // rule would not follow (a stranger's link in a folder everyone may write)
 // is neither read nor written: the window then starts as on a first run.
 // Checked before QSettings is made, as making it reads the file.
-#ifdef Q_OS_WIN
-bool SettingsFileUsable() { return true; }
-#else
-bool SettingsFileUsable() {
+std::unique_ptr<SettingsGroup> TFormStorage::OpenGroup(bool /*forWriting*/) const {
   std::string path =
       QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                         QStringLiteral("/Quillon470.conf"))
           .toStdString();
-  return FollowProtectedLinks(path);
+  if (!FollowProtectedLinks(path)) return nullptr;
+  return std::make_unique<QSettingsGroup>();
 }
-#endif
-
-const QString kGroup = QStringLiteral("Main");
-const QString kFileVon = QStringLiteral("EditFileVon_FileName");
-const QString kFileZum = QStringLiteral("EditFileZum_FileName");
-const QString kLeft = QStringLiteral("Formmain_Left");
-const QString kTop = QStringLiteral("Formmain_Top");
-const QString kShowState = QStringLiteral("Formmain_ShowState");
-const QString kMinimized = QStringLiteral("Minimized");
-const QString kNormal = QStringLiteral("Normal");
-const QString kArchive = QStringLiteral("Archive");
-
-}  // namespace
-
-FormSettings TFormStorage::Restore() const {
-  FormSettings result;
-  if (!SettingsFileUsable()) return result;
-  QSettings settings = OpenSettings();
-  settings.beginGroup(kGroup);
-  result.EditFileVonFileName = settings.value(kFileVon).toString();
-  result.EditFileZumFileName = settings.value(kFileZum).toString();
-  bool leftOk = false;
-  bool topOk = false;
-  const int left = settings.value(kLeft).toInt(&leftOk);
-  const int top = settings.value(kTop).toInt(&topOk);
-  if (leftOk && topOk) result.Position = QPoint(left, top);
-  result.Minimized = settings.value(kShowState).toString() == kMinimized;
-  result.Archive = settings.value(kArchive, true).toBool();
-  return result;
-}
-
-void TFormStorage::Save(const FormSettings& s) const {
-  if (!Active) return;
-  if (!SettingsFileUsable()) return;
-  QSettings settings = OpenSettings();
-  settings.beginGroup(kGroup);
-  settings.setValue(kFileVon, s.EditFileVonFileName);
-  settings.setValue(kFileZum, s.EditFileZumFileName);
-  if (s.Position) {
-    settings.setValue(kLeft, s.Position->x());
-    settings.setValue(kTop, s.Position->y());
-  }
-  settings.setValue(kShowState, s.Minimized ? kMinimized : kNormal);
-}
-
-QString TFormStorage::Location() { return OpenSettings().fileName(); }
 
 }  // namespace q470

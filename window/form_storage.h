@@ -1,35 +1,22 @@
-// The per-user settings of the window: the two transfer file names, the
-// window's placement and whether fetches are archived, under "Software\Quillon470", group "Main"
-// (the registry on Windows, $XDG_CONFIG_HOME/Quillon470.conf elsewhere).
+// The window's settings (formlogic/form_settings.h) in the file
+// $XDG_CONFIG_HOME/Quillon470.conf, group "Main", through QSettings.
 #pragma once
 
-#include <optional>
+#include <memory>
 
-#include <QPoint>
 #include <QString>
+
+#include "formlogic/form_settings.h"
 
 namespace q470 {
 
-struct FormSettings {
-  QString EditFileVonFileName;
-  QString EditFileZumFileName;
-  std::optional<QPoint> Position;  // the frame's top-left corner
-  bool Minimized = false;
-  // "Archive=false" switches the archive of fetches off. The window has no
-  // control for it and never writes it.
-  bool Archive = true;
-};
-
-class TFormStorage {
+class TFormStorage : public SettingsStore {
  public:
-  // Switched off in command-line mode: nothing is written then.
-  bool Active = true;
-
-  FormSettings Restore() const;
-  // Does nothing while not Active.
-  void Save(const FormSettings& settings) const;
-  // Where the settings live (a file path, or a registry path on Windows).
+  // Where the settings live.
   static QString Location();
+
+ protected:
+  std::unique_ptr<SettingsGroup> OpenGroup(bool forWriting) const override;
 };
 
 }  // namespace q470

@@ -3,88 +3,40 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QKeyEvent>
-#include <QPointer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
-#include "device/port_lookup.h"
-#include "send/send_job.h"
-#include "app/command_line.h"
 #include "app/user_folders.h"
-#include "app/version.h"
-#include "form/formmain_form.h"
+#include "device/port_lookup.h"
 #include "window/file_name_edit.h"
 #include "window/radio_group.h"
 
 namespace q470 {
 
-namespace {
-
-// The core takes file names as the bytes the file system uses.
-std::string FileNameBytes(const TFilenameEdit* edit) {
-  return QFile::encodeName(edit->FileName()).toStdString();
-}
-QString FileNameText(const std::string& bytes) {
-  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-// A stored position is used only while its title bar is on some screen.
-bool IsOnScreen(QPoint framePosition) {
-  return QGuiApplication::screenAt(framePosition + QPoint(40, 10)) != nullptr;
-}
-
-// Keeps everything that starts a job or changes its input disabled for its
-// lifetime, however it ends, and gives the focus back afterwards.
-class InputsDisabled {
- public:
-  explicit InputsDisabled(std::initializer_list<QWidget*> inputs) : inputs_(inputs) {
-    focused_ = QApplication::focusWidget();
-    for (QWidget* input : inputs_) input->setEnabled(false);
-  }
-  ~InputsDisabled() {
-    for (QWidget* input : inputs_) input->setEnabled(true);
-    if (focused_ != nullptr && focused_->isEnabled()) focused_->setFocus();
-  }
-  InputsDisabled(const InputsDisabled&) = delete;
-  InputsDisabled& operator=(const InputsDisabled&) = delete;
-
- private:
-  std::vector<QWidget*> inputs_;
-  QPointer<QWidget> focused_;
-};
-
-}  // namespace
-
 TFormmain::TFormmain(std::vector<std::string> parameters, QWidget* parent)
     : QWidget(parent),
-      parameters_(std::move(parameters)),
       host_(this),
-      app_(host_, DefaultPortFinder(""), ProgramFolderOfExecutable()) {
+      logic_(*this, host_, FormStorage1, std::move(parameters), DefaultPortFinder(""),
+             ProgramFolderOfExecutable()) {
   CreateControls();
   host_.StatusLabel = LabelStatus;
-  FormCreate();
-}
-
-TFormmain::~TFormmain() = default;
-
-void TFormmain::FormCreate() {
-  app_.CommandLineJob = Job::None;
-  StartDelay = 0;
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setTimerType(Qt::PreciseTimer);
   Timer1->setInterval(100);
-  connect(Timer1, &QTimer::timeout, this, &TFormmain::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, [this] { logic_.Timer1Timer(); });
   connect(BtHolen, &QPushButton::clicked, this, &TFormmain::BtHolenClick);
   connect(BtSenden, &QPushButton::clicked, this, &TFormmain::BtSendenClick);
   connect(BtExit, &QPushButton::clicked, this, &TFormmain::BtExitClick);
   Timer1->start();
 }
+
+TFormmain::~TFormmain() = default;
 
 void TFormmain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -92,78 +44,9 @@ void TFormmain::showEvent(QShowEvent* event) {
   // the command line a second time.
   if (shown_) return;
   shown_ = true;
-  RestoreSettings();
-  FormShow();
+  logic_.FormShow();
   BtExit->setFocus();
 }
-
-void TFormmain::FormShow() {
-  if (!parameters_.empty()) StartDelay = 1;
-  Labelversion->setText(QStringLiteral("Version ") + QString::fromLatin1(kVersionText));
-  Labelversion->adjustSize();
-}
-
-void TFormmain::Timer1Timer() {
-  if (StartDelay > 0) {
-    --StartDelay;
-    // Not inside this handler: Qt delivers no further tick of Timer1 while
-    // its handler runs, and the job's waits count those ticks.
-    if (StartDelay == 0) QTimer::singleShot(0, this, &TFormmain::RunCommandLine);
-  }
-  app_.OnTick();
-}
-
-void TFormmain::RunCommandLine() {
-  const CommandLine commandLine = ParseCommandLine(parameters_);
-  unattended_ = commandLine.CommandLineJob != Job::None;
-  if (unattended_) {
-    EditFileZum->clear();
-    EditFileVon->clear();
-    FormStorage1.Active = false;
-  }
-  // Drawn before the job starts.
-  QCoreApplication::processEvents();
-  if (commandLine.CommandLineJob == Job::Fetch)
-    EditFileVon->SetFileName(FileNameText(commandLine.FileName));
-  if (commandLine.CommandLineJob == Job::Send)
-    EditFileZum->SetFileName(FileNameText(commandLine.FileName));
-  if (commandLine.Type) RG1->SetItemIndex(ItemOfFileType(*commandLine.Type));
-  RunJob([&] {
-    const FileType type = RunCommandLineJob(app_, commandLine, FileTypeOfItem(RG1->ItemIndex()));
-    RG1->SetItemIndex(ItemOfFileType(type));
-  });
-  CommandLineDone = true;
-  if (unattended_) emit Terminated(static_cast<int>(UnattendedExitStatus(commandLine, app_)));
-}
-
-template <typename Job>
-void TFormmain::RunJob(Job job) {
-  {
-    // A file dialog or another file type in the middle of a job would
-    // change what the job works on; BtExit stays, its close waits.
-    InputsDisabled disabled{BtHolen, BtSenden, EditFileZum, EditFileVon, RG1};
-    job();
-  }
-  // Unattended, the program ends right after the job with the job's status;
-  // a close of its own would race that with a status of 0.
-  if (closePending_ && !unattended_) {
-    closePending_ = false;
-    close();
-  }
-}
-
-void TFormmain::BtHolenClick() {
-  if (app_.JobRunning()) return;
-  RunJob([&] { app_.RunFetch(FileNameBytes(EditFileVon), FileTypeOfItem(RG1->ItemIndex())); });
-}
-
-void TFormmain::BtSendenClick() {
-  if (app_.JobRunning()) return;
-  if (!host_.Confirm(kSendConfirmation)) return;
-  RunJob([&] { app_.RunSend(FileNameBytes(EditFileZum), FileTypeOfItem(RG1->ItemIndex())); });
-}
-
-void TFormmain::BtExitClick() { close(); }
 
 void TFormmain::keyPressEvent(QKeyEvent* event) {
   // Enter presses the focused button, as on Windows and in GTK programs.
@@ -177,33 +60,65 @@ void TFormmain::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFormmain::closeEvent(QCloseEvent* event) {
-  // A job owns the port until it ends; the window closes right after.
-  if (app_.JobRunning()) {
-    closePending_ = true;
+  if (logic_.FormCloseQuery()) {
+    event->accept();
+  } else {
     event->ignore();
-    return;
   }
-  SaveSettings();
-  event->accept();
 }
 
-void TFormmain::RestoreSettings() {
-  const FormSettings stored = FormStorage1.Restore();
-  EditFileVon->SetFileName(stored.EditFileVonFileName);
-  EditFileZum->SetFileName(stored.EditFileZumFileName);
-  app_.ArchiveEnabled = stored.Archive;
-  // A window closed while minimised comes back normal, not hidden away.
-  const QPoint designed(form::Formmain().left, form::Formmain().top);
-  move(stored.Position && IsOnScreen(*stored.Position) ? *stored.Position : designed);
+TFilenameEdit* TFormmain::Edit(FileEdit edit) const {
+  return edit == FileEdit::EditFileVon ? EditFileVon : EditFileZum;
 }
 
-void TFormmain::SaveSettings() {
-  FormSettings settings;
-  settings.EditFileVonFileName = EditFileVon->FileName();
-  settings.EditFileZumFileName = EditFileZum->FileName();
-  settings.Position = pos();
-  settings.Minimized = isMinimized();
-  FormStorage1.Save(settings);
+// The core takes file names as the bytes the file system uses.
+std::string TFormmain::FileName(FileEdit edit) const {
+  return QFile::encodeName(Edit(edit)->FileName()).toStdString();
+}
+
+void TFormmain::SetFileName(FileEdit edit, const std::string& name) {
+  Edit(edit)->SetFileName(
+      QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))));
+}
+
+int TFormmain::ItemIndex() const { return RG1->ItemIndex(); }
+
+void TFormmain::SetItemIndex(int index) { RG1->SetItemIndex(index); }
+
+void TFormmain::SetVersionText(const std::string& text) {
+  Labelversion->setText(QString::fromUtf8(text));
+  Labelversion->adjustSize();
+}
+
+void TFormmain::EnableInputs(bool enabled) {
+  if (!enabled) focusedBeforeJob_ = QApplication::focusWidget();
+  for (QWidget* input : {static_cast<QWidget*>(BtHolen), static_cast<QWidget*>(BtSenden),
+                         static_cast<QWidget*>(EditFileZum), static_cast<QWidget*>(EditFileVon),
+                         static_cast<QWidget*>(RG1)}) {
+    input->setEnabled(enabled);
+  }
+  if (enabled && focusedBeforeJob_ != nullptr && focusedBeforeJob_->isEnabled()) {
+    focusedBeforeJob_->setFocus();
+  }
+}
+
+void TFormmain::Repaint() { QCoreApplication::processEvents(); }
+
+void TFormmain::PostRunCommandLine() {
+  // Not inside Timer1's handler: Qt delivers no further tick of Timer1
+  // while its handler runs, and the job's waits count those ticks.
+  QTimer::singleShot(0, this, [this] { logic_.RunCommandLine(); });
+}
+
+ScreenPoint TFormmain::Position() const { return {pos().x(), pos().y()}; }
+
+bool TFormmain::Minimized() const { return isMinimized(); }
+
+void TFormmain::MoveTo(ScreenPoint framePosition) { move(framePosition.x, framePosition.y); }
+
+// The title bar's left part must be on a screen.
+bool TFormmain::IsOnScreen(ScreenPoint framePosition) const {
+  return QGuiApplication::screenAt(QPoint(framePosition.x + 40, framePosition.y + 10)) != nullptr;
 }
 
 }  // namespace q470

@@ -1,15 +1,17 @@
-// TFormmain: the program's one window. It starts the two jobs from its
-// buttons or, unattended, from the command line, shows their progress in
-// `LabelStatus`, and keeps the two transfer file names between runs.
-// The jobs themselves live in the core (AppCore); this class is their face.
+// TFormmain: the program's one window in Qt. Its behaviour (the command
+// line's job, one job at a time, the close that waits, the settings) is
+// FormmainLogic's; this class draws the form, forwards its events there,
+// and gives the logic its controls (FormmainFace).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
-#include "app/app_core.h"
+#include "formlogic/formmain_face.h"
+#include "formlogic/formmain_logic.h"
 #include "window/form_storage.h"
 #include "window/window_host.h"
 
@@ -23,7 +25,7 @@ namespace q470 {
 class TFilenameEdit;
 class TRadioGroup;
 
-class TFormmain : public QWidget {
+class TFormmain : public QWidget, private FormmainFace {
   Q_OBJECT
 
  public:
@@ -48,14 +50,12 @@ class TFormmain : public QWidget {
   QTimer* Timer1;
   TFormStorage FormStorage1;
 
-  int StartDelay = 0;  // timer ticks until the command line is evaluated
-  bool CommandLineDone = false;
+  FormmainLogic& Logic() { return logic_; }
+  AppCore& App() { return logic_.App(); }
 
-  AppCore& App() { return app_; }
-
-  void BtHolenClick();
-  void BtSendenClick();
-  void BtExitClick();
+  void BtHolenClick() { logic_.BtHolenClick(); }
+  void BtSendenClick() { logic_.BtSendenClick(); }
+  void BtExitClick() { logic_.BtExitClick(); }
 
  signals:
   // Command-line mode is over: the program is to end with this status.
@@ -67,25 +67,32 @@ class TFormmain : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // formmain_controls.cpp
   void CreateControls();
   void SetTabOrder();
-  void FormCreate();
-  void FormShow();
-  void Timer1Timer();
-  void RunCommandLine();
-  void RestoreSettings();
-  void SaveSettings();
-  // Runs a job with the inputs disabled; a close asked for meanwhile
-  // is carried out when the job has ended.
-  template <typename Job>
-  void RunJob(Job job);
 
-  std::vector<std::string> parameters_;
+  // FormmainFace
+  std::string FileName(FileEdit edit) const override;
+  void SetFileName(FileEdit edit, const std::string& name) override;
+  int ItemIndex() const override;
+  void SetItemIndex(int index) override;
+  void SetVersionText(const std::string& text) override;
+  void EnableInputs(bool enabled) override;
+  void Repaint() override;
+  void PostRunCommandLine() override;
+  ScreenPoint Position() const override;
+  bool Minimized() const override;
+  void MoveTo(ScreenPoint framePosition) override;
+  bool IsOnScreen(ScreenPoint framePosition) const override;
+  void Close() override { close(); }
+  void Terminate(int exitStatus) override { emit Terminated(exitStatus); }
+
+  TFilenameEdit* Edit(FileEdit edit) const;
+
   WindowHost host_;
-  AppCore app_;
+  FormmainLogic logic_;
   bool shown_ = false;
-  bool closePending_ = false;
-  bool unattended_ = false;  // a command-line job was given
+  QPointer<QWidget> focusedBeforeJob_;
 };
 
 }  // namespace q470

@@ -48,7 +48,7 @@ TEST(RoundTrip, SentCustomersComeBackInTheFetch) {
       dir.string() + "/");
   host.onTick = [&app] { app.OnTick(); };
 
-  app.RunSend((dir / "kunden.dat").string(), FileType::Kompatibel);
+  app.RunSend((dir / "kunden.dat").string(), FileType::Kompatibel, false);
   ASSERT_EQ(host.LastStatus(), "Fertig");
   app.RunFetch((dir / "mess.dat").string(), FileType::Ziv);
   ASSERT_EQ(host.LastStatus(), "Fertig");

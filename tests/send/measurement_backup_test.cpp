@@ -69,7 +69,7 @@ class MeasurementBackup : public ::testing::Test {
   Lines Run(bool send) {
     const std::size_t before = sim_->Log().size();
     if (send) {
-      EXPECT_TRUE(app_->RunSend(customers_, FileType::Kompatibel));
+      EXPECT_TRUE(app_->RunSend(customers_, FileType::Kompatibel, false));
     } else {
       EXPECT_TRUE(app_->RunFetch(folder_.Path("mess.dat"), FileType::Csv));
     }

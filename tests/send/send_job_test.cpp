@@ -82,8 +82,7 @@ class SendJob : public ::testing::Test {
 
   void Send(const std::string& file, FileType itemIndex = kPlainItem,
             Job commandLineJob = Job::None) {
-    app_->CommandLineJob = commandLineJob;
-    ASSERT_TRUE(app_->RunSend(file, itemIndex));
+    ASSERT_TRUE(app_->RunSend(file, itemIndex, commandLineJob != Job::None));
   }
 
   // The customer records the device holds once it is switched off.

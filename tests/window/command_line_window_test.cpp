@@ -51,9 +51,9 @@ class CommandLineWindowTest : public QObject {
 
   void init() {
     q470::FormSettings stored;
-    stored.EditFileVonFileName = kStoredVon;
-    stored.EditFileZumFileName = kStoredZum;
-    stored.Position = QPoint(100, 80);
+    stored.EditFileVonFileName = QFile::encodeName(kStoredVon).toStdString();
+    stored.EditFileZumFileName = QFile::encodeName(kStoredZum).toStdString();
+    stored.Position = q470::ScreenPoint{100, 80};
     q470::TFormStorage().Save(stored);
   }
 
@@ -134,7 +134,7 @@ class CommandLineWindowTest : public QObject {
     TFormmain form(Parameters(parameters));
     QSignalSpy terminated(&form, &TFormmain::Terminated);
     form.show();
-    QTRY_VERIFY(form.CommandLineDone);
+    QTRY_VERIFY(form.Logic().CommandLineDone);
 
     QCOMPARE(terminated.count(), 0);
     QVERIFY(form.isVisible());
@@ -146,7 +146,7 @@ class CommandLineWindowTest : public QObject {
     // Interactive use: names typed now are stored on closing.
     form.EditFileVon->SetFileName(QStringLiteral("neu.dat"));
     QVERIFY(form.close());
-    QCOMPARE(q470::TFormStorage().Restore().EditFileVonFileName, QStringLiteral("neu.dat"));
+    QCOMPARE(q470::TFormStorage().Restore().EditFileVonFileName, std::string("neu.dat"));
   }
 
  private:

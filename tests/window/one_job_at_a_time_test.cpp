@@ -2,6 +2,7 @@
 // off, further starts are ignored, a close waits for the job's end, and the
 // port is released afterwards. Also the command-line job's waits, which
 // need Timer1 to keep ticking.
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -104,7 +105,7 @@ class OneJobAtATimeTest : public QObject {
     QVERIFY(form.BtSenden->isEnabled());
     QVERIFY(form.EditFileVon->isEnabled());
     QVERIFY(form.RG1->isEnabled());
-    QCOMPARE(q470::TFormStorage().Restore().EditFileVonFileName, target);
+    QCOMPARE(q470::TFormStorage().Restore().EditFileVonFileName, QFile::encodeName(target).toStdString());
   }
 
   void commandLineJobCountsItsTimeOutInTicksAndEndsWithItsStatus() {

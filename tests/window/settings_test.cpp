@@ -93,7 +93,7 @@ class SettingsTest : public QObject {
 
   void aPlaceOffEveryScreenFallsBackToTheDesignedOne() {
     q470::FormSettings stored;
-    stored.Position = QPoint(-5000, 9000);  // a screen that is gone
+    stored.Position = q470::ScreenPoint{-5000, 9000};  // a screen that is gone
     q470::TFormStorage().Save(stored);
     TFormmain form({});
     form.show();
@@ -136,7 +136,7 @@ class SettingsTest : public QObject {
     q470::TFormStorage storage;
     storage.Active = false;
     q470::FormSettings settings;
-    settings.EditFileVonFileName = QStringLiteral("x.dat");
+    settings.EditFileVonFileName = "x.dat";
     storage.Save(settings);
     QVERIFY(!QFile::exists(q470::TFormStorage::Location()));
   }
