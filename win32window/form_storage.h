@@ -1,34 +1,17 @@
-// The window's settings per user, in the registry key
-// HKEY_CURRENT_USER\Software\Quillon470\Main: the two file names (REG_SZ
-// "EditFileVon_FileName", "EditFileZum_FileName"), the frame's position
-// (REG_DWORD "Formmain_Left", "Formmain_Top", signed) and whether it was
-// minimised (REG_SZ "Formmain_ShowState": "Normal" or "Minimized"). A value
-// "Archive" of "false" (REG_SZ, or REG_DWORD 0) switches the archive of
-// fetches off; the window has no control for it and never writes it.
+// The window's settings (formlogic/form_settings.h) in the registry key
+// HKEY_CURRENT_USER\Software\Quillon470\Main: texts as REG_SZ (file names
+// in UTF-16), numbers as REG_DWORD (signed).
 #pragma once
 
-#include <windows.h>
+#include <memory>
 
-#include <optional>
-#include <string>
+#include "formlogic/form_settings.h"
 
 namespace q470::win32 {
 
-struct FormSettings {
-  std::wstring EditFileVonFileName;
-  std::wstring EditFileZumFileName;
-  std::optional<POINT> Position;  // the frame's top left corner
-  bool Minimized = false;
-  bool Archive = true;
-};
-
-class TFormStorage {
- public:
-  // False in command-line mode: an unattended run leaves the settings alone.
-  bool Active = true;
-
-  FormSettings Restore() const;
-  void Save(const FormSettings& settings) const;
+class TFormStorage : public SettingsStore {
+ protected:
+  std::unique_ptr<SettingsGroup> OpenGroup(bool forWriting) const override;
 };
 
 }  // namespace q470::win32

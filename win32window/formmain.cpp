@@ -1,12 +1,9 @@
 #include "win32window/formmain.h"
 
-#include "app/command_line.h"
 #include "app/user_folders.h"
-#include "app/version.h"
 #include "base/wide_text.h"
 #include "device/port_lookup.h"
 #include "form/formmain_form.h"
-#include "send/send_job.h"
 #include "win32window/control_ids.h"
 #include "win32window/dpi.h"
 
@@ -18,12 +15,6 @@ constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT kRunCommandLine = WM_APP + 1;
 // A fixed frame: caption, system menu and minimise button, nothing to resize.
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-// A stored position is used only while its title bar is on some monitor.
-bool IsOnScreen(POINT framePosition) {
-  const POINT title{framePosition.x + 40, framePosition.y + 10};
-  return MonitorFromPoint(title, MONITOR_DEFAULTTONULL) != nullptr;
-}
 
 bool IsPushButton(HWND window) {
   wchar_t className[16] = {};
@@ -51,9 +42,9 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC windowProc) {
 }  // namespace
 
 TFormmain::TFormmain(std::vector<std::string> parameters)
-    : parameters_(std::move(parameters)),
-      host_([this](MSG& message) { Dispatch(message); }),
-      app_(host_, DefaultPortFinder(""), ProgramFolderOfExecutable()) {}
+    : host_([this](MSG& message) { Dispatch(message); }),
+      logic_(*this, host_, FormStorage1, std::move(parameters), DefaultPortFinder(""),
+             ProgramFolderOfExecutable()) {}
 
 TFormmain::~TFormmain() {
   if (handle_ != nullptr) DestroyWindow(handle_);
@@ -68,8 +59,8 @@ bool TFormmain::Show(int showCommand) {
                             form.top, 0, 0, nullptr, nullptr, instance, this);
   if (handle_ == nullptr) return false;
   FormCreate();
-  RestoreSettings();
-  FormShow();
+  logic_.FormShow();
+  LayoutFrame();
   // A window closed while minimised comes back normal, not hidden away.
   ShowWindow(handle_, showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINIMIZED ||
                               showCommand == SW_SHOWMINNOACTIVE
@@ -84,14 +75,11 @@ void TFormmain::FormCreate() {
   host_.Form = handle_;
   CreateControls();
   host_.StatusLabel = LabelStatus;
-  app_.CommandLineJob = Job::None;
-  StartDelay = 0;
   SetTimer(handle_, kTimer1, 100, nullptr);
 }
 
-void TFormmain::FormShow() {
-  if (!parameters_.empty()) StartDelay = 1;
-  SetWindowTextW(Labelversion, (L"Version " + WideText(kVersionText)).c_str());
+// The controls and the frame at the monitor's DPI.
+void TFormmain::LayoutFrame() {
   const UINT dpi = WindowDpi(handle_);
   LayoutControls(dpi);
   // The designed client area, whatever the frame's measures on this system.
@@ -139,9 +127,9 @@ LRESULT TFormmain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: HandleCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_TIMER:
-      if (wParam == kTimer1) Timer1Timer();
+      if (wParam == kTimer1) logic_.Timer1Timer();
       return 0;
-    case kRunCommandLine: RunCommandLine(); return 0;
+    case kRunCommandLine: logic_.RunCommandLine(); return 0;
     case WM_SETCURSOR:
       // The hourglass over the whole window while a job talks to the device;
       // a box meanwhile disables the window and gets the arrow.
@@ -176,91 +164,49 @@ void TFormmain::HandleCommand(int id, int code) {
   if (id == BrowseButtonId("EditFileVon")) EditFileVon.Browse();
 }
 
-void TFormmain::Timer1Timer() {
-  if (StartDelay > 0) {
-    --StartDelay;
-    // Not inside this handler: the job's waits count the ticks that come
-    // meanwhile, and those would run this handler inside itself.
-    if (StartDelay == 0) PostMessageW(handle_, kRunCommandLine, 0, 0);
-  }
-  app_.OnTick();
+// A job owns the port until it ends; the window closes right after.
+void TFormmain::Close() {
+  if (handle_ != nullptr && logic_.FormCloseQuery()) DestroyWindow(handle_);
 }
 
-void TFormmain::RunCommandLine() {
-  const CommandLine commandLine = ParseCommandLine(parameters_);
-  unattended_ = commandLine.CommandLineJob != Job::None;
-  if (unattended_) {
-    EditFileZum.SetFileName(L"");
-    EditFileVon.SetFileName(L"");
-    FormStorage1.Active = false;
-  }
-  UpdateWindow(handle_);  // drawn before the job starts
-  if (commandLine.CommandLineJob == Job::Fetch)
-    EditFileVon.SetFileName(WideText(commandLine.FileName));
-  if (commandLine.CommandLineJob == Job::Send)
-    EditFileZum.SetFileName(WideText(commandLine.FileName));
-  if (commandLine.Type) SetItemIndex(ItemOfFileType(*commandLine.Type));
-  RunJob([&] {
-    const FileType type = RunCommandLineJob(app_, commandLine, FileTypeOfItem(ItemIndex()));
-    SetItemIndex(ItemOfFileType(type));
-  });
-  if (unattended_) {
-    // The program ends right after the job, with the job's status.
-    exitStatus_ = static_cast<int>(UnattendedExitStatus(commandLine, app_));
-    DestroyWindow(handle_);
-  }
+void TFormmain::Terminate(int exitStatus) {
+  exitStatus_ = exitStatus;
+  if (handle_ != nullptr) DestroyWindow(handle_);
 }
 
+void TFormmain::PostRunCommandLine() {
+  // Not inside the timer's handler: the job's waits count the ticks that
+  // come meanwhile, and those would run that handler inside itself.
+  PostMessageW(handle_, kRunCommandLine, 0, 0);
+}
+
+std::string TFormmain::FileName(FileEdit edit) const {
+  return Utf8Text((edit == FileEdit::EditFileVon ? EditFileVon : EditFileZum).FileName());
+}
+
+void TFormmain::SetFileName(FileEdit edit, const std::string& name) {
+  (edit == FileEdit::EditFileVon ? EditFileVon : EditFileZum).SetFileName(WideText(name));
+}
+
+void TFormmain::SetVersionText(const std::string& text) {
+  SetWindowTextW(Labelversion, WideText(text).c_str());
+}
+
+// A disabled control cannot keep the focus: it waits on BtExit and comes
+// back afterwards.
 void TFormmain::EnableInputs(bool enabled) {
+  if (handle_ == nullptr) return;
+  if (!enabled) focusedBeforeJob_ = GetFocus();
   EnableWindow(BtHolen, enabled);
   EnableWindow(BtSenden, enabled);
   EditFileZum.Enable(enabled);
   EditFileVon.Enable(enabled);
   EnableWindow(RG1, enabled);
   for (HWND item : RG1Items) EnableWindow(item, enabled);
-}
-
-template <typename Job>
-void TFormmain::RunJob(Job job) {
-  // A file dialog or another file type in the middle of a job would change
-  // what the job works on; BtExit stays, its close waits. A disabled control
-  // cannot keep the focus: it waits on BtExit and comes back afterwards.
-  const HWND focused = GetFocus();
-  EnableInputs(false);
-  if (focused != nullptr && !IsWindowEnabled(focused)) SetFocus(BtExit);
-  job();
-  if (handle_ == nullptr) return;
-  EnableInputs(true);
-  if (focused != nullptr && IsWindow(focused) && IsWindowEnabled(focused)) SetFocus(focused);
-  // Unattended, the program ends right after the job with the job's status;
-  // a close of its own would end it with 0.
-  if (closePending_ && !unattended_) {
-    closePending_ = false;
-    Close();
-  }
-}
-
-void TFormmain::BtHolenClick() {
-  if (app_.JobRunning()) return;
-  RunJob([&] { app_.RunFetch(Utf8Text(EditFileVon.FileName()), FileTypeOfItem(ItemIndex())); });
-}
-
-void TFormmain::BtSendenClick() {
-  if (app_.JobRunning()) return;
-  if (!host_.Confirm(kSendConfirmation)) return;
-  RunJob([&] { app_.RunSend(Utf8Text(EditFileZum.FileName()), FileTypeOfItem(ItemIndex())); });
-}
-
-void TFormmain::BtExitClick() { Close(); }
-
-// A job owns the port until it ends; the window closes right after.
-void TFormmain::Close() {
-  if (app_.JobRunning()) {
-    closePending_ = true;
-    return;
-  }
-  SaveSettings();
-  DestroyWindow(handle_);
+  const HWND focused = focusedBeforeJob_;
+  if (focused == nullptr) return;
+  if (!enabled && !IsWindowEnabled(focused)) SetFocus(BtExit);
+  if (enabled && IsWindow(focused) && IsWindowEnabled(focused)) SetFocus(focused);
 }
 
 int TFormmain::ItemIndex() const {
@@ -277,24 +223,8 @@ void TFormmain::SetItemIndex(int index) {
   }
 }
 
-void TFormmain::RestoreSettings() {
-  const FormSettings stored = FormStorage1.Restore();
-  app_.ArchiveEnabled = stored.Archive;
-  EditFileVon.SetFileName(stored.EditFileVonFileName);
-  EditFileZum.SetFileName(stored.EditFileZumFileName);
-  const form::Form& form = form::Formmain();
-  const POINT designed{form.left, form.top};
-  const POINT position =
-      stored.Position && IsOnScreen(*stored.Position) ? *stored.Position : designed;
-  SetWindowPos(handle_, nullptr, position.x, position.y, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TFormmain::SaveSettings() {
-  FormSettings settings;
-  settings.EditFileVonFileName = EditFileVon.FileName();
-  settings.EditFileZumFileName = EditFileZum.FileName();
-  // Where the window stands when it is not minimised.
+// Where the window stands when it is not minimised.
+ScreenPoint TFormmain::Position() const {
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   RECT frame{};
@@ -303,9 +233,18 @@ void TFormmain::SaveSettings() {
   } else {
     GetWindowRect(handle_, &frame);
   }
-  settings.Position = POINT{frame.left, frame.top};
-  settings.Minimized = IsIconic(handle_) != FALSE;
-  FormStorage1.Save(settings);
+  return {frame.left, frame.top};
+}
+
+void TFormmain::MoveTo(ScreenPoint framePosition) {
+  SetWindowPos(handle_, nullptr, framePosition.x, framePosition.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The title bar's left part must be on a monitor.
+bool TFormmain::IsOnScreen(ScreenPoint framePosition) const {
+  const POINT title{framePosition.x + 40, framePosition.y + 10};
+  return MonitorFromPoint(title, MONITOR_DEFAULTTONULL) != nullptr;
 }
 
 }  // namespace q470::win32

@@ -1,8 +1,8 @@
-// TFormmain on Windows: the program's one window, plain Win32. It starts the
-// two jobs from its buttons or, unattended, from the command line, shows
-// their progress in `LabelStatus`, and keeps the two transfer file names
-// between runs. The jobs themselves live in the core (AppCore); the controls
-// come from the form's description (form/), as the Qt window's do.
+// TFormmain on Windows: the program's one window, plain Win32. Its
+// behaviour (the command line's job, one job at a time, the close that
+// waits, the settings) is FormmainLogic's, as the Qt window's is; this class
+// makes the controls from the form's description (form/), forwards its
+// messages to the logic and gives it the controls (FormmainFace).
 #pragma once
 
 #include <windows.h>
@@ -12,14 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_core.h"
+#include "formlogic/formmain_face.h"
+#include "formlogic/formmain_logic.h"
 #include "win32window/file_name_edit.h"
 #include "win32window/form_storage.h"
 #include "win32window/window_host.h"
 
 namespace q470::win32 {
 
-class TFormmain {
+class TFormmain : private FormmainFace {
  public:
   // `parameters`: the command line without the program name, in UTF-8.
   explicit TFormmain(std::vector<std::string> parameters);
@@ -34,7 +35,7 @@ class TFormmain {
   void Dispatch(MSG& message);
 
   HWND Handle() const { return handle_; }
-  AppCore& App() { return app_; }
+  AppCore& App() { return logic_.App(); }
 
   HWND Label1 = nullptr;
   HWND Labelversion = nullptr;
@@ -53,11 +54,9 @@ class TFormmain {
   HWND BtExit = nullptr;
   TFormStorage FormStorage1;
 
-  int StartDelay = 0;  // timer ticks until the command line is evaluated
-
-  void BtHolenClick();
-  void BtSendenClick();
-  void BtExitClick();
+  void BtHolenClick() { logic_.BtHolenClick(); }
+  void BtSendenClick() { logic_.BtSendenClick(); }
+  void BtExitClick() { logic_.BtExitClick(); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -71,28 +70,30 @@ class TFormmain {
   HFONT FontOf(std::string_view controlName) const;
 
   void FormCreate();
-  void FormShow();
-  void Timer1Timer();
-  void RunCommandLine();
-  void RestoreSettings();
-  void SaveSettings();
-  void Close();
-  int ItemIndex() const;
-  void SetItemIndex(int index);
-  // Runs a job with the inputs disabled; a close asked for meanwhile is
-  // carried out when the job has ended.
-  template <typename Job>
-  void RunJob(Job job);
-  void EnableInputs(bool enabled);
+  void LayoutFrame();
+  void Close() override;
 
-  std::vector<std::string> parameters_;
+  // FormmainFace
+  std::string FileName(FileEdit edit) const override;
+  void SetFileName(FileEdit edit, const std::string& name) override;
+  int ItemIndex() const override;
+  void SetItemIndex(int index) override;
+  void SetVersionText(const std::string& text) override;
+  void EnableInputs(bool enabled) override;
+  void Repaint() override { UpdateWindow(handle_); }
+  void PostRunCommandLine() override;
+  ScreenPoint Position() const override;
+  bool Minimized() const override { return IsIconic(handle_) != FALSE; }
+  void MoveTo(ScreenPoint framePosition) override;
+  bool IsOnScreen(ScreenPoint framePosition) const override;
+  void Terminate(int exitStatus) override;
+
   WindowHost host_;
-  AppCore app_;
+  FormmainLogic logic_;
   HWND handle_ = nullptr;
+  HWND focusedBeforeJob_ = nullptr;
   std::map<std::string_view, HWND> controls_;
   std::map<std::string_view, HFONT> fonts_;  // by control name; "" the window's
-  bool closePending_ = false;
-  bool unattended_ = false;  // a command-line job was given
   int exitStatus_ = 0;
 };
 

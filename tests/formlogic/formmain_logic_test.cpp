@@ -1,0 +1,254 @@
+// The window's behaviour without a toolkit: the command line's job after the
+// start delay and the unattended end, one job at a time with the inputs
+// off, the close that waits for the job, the send's confirmation, and the
+// settings restored and saved. The Qt and the Win32 window tests drive the
+// same logic through their real controls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formlogic/fake_formmain.h"
+#include "support/pty_pair.h"
+#include "support/recording_host.h"
+#include "support/temp_folder.h"
+
+namespace q470 {
+namespace {
+
+using test::FakeFormmain;
+using test::MemoryStore;
+using test::PtyPair;
+using test::RecordingHost;
+using test::TempFolder;
+
+// The customer file of the tests: a plain list, no ZIV 2000 file.
+constexpr char kPlainCustomers[] = "Meier Hans                              12345           07\r\n";
+
+class FormmainLogicTest : public ::testing::Test {
+ protected:
+  // A window whose port is `portPath` (none: no adapter at all).
+  void Open(std::vector<std::string> parameters, const std::string& portPath = "") {
+    logic_ = std::make_unique<FormmainLogic>(
+        window_, host_, storage_, std::move(parameters),
+        [portPath] {
+          return portPath.empty() ? PortLookup{} : PortLookup{1, portPath, false};
+        },
+        folder_.Path(""));
+    window_.logic = logic_.get();
+    host_.onTick = [this] {
+      logic_->App().OnTick();
+      if (duringJob_) duringJob_();
+    };
+  }
+
+  // The window's first showing, then Timer1's ticks until the command line
+  // has run (the event loop's part is done here).
+  void ShowAndTick() {
+    logic_->FormShow();
+    for (int tick = 0; tick < 3; ++tick) {
+      logic_->Timer1Timer();
+      while (window_.runCommandLinePosts > 0) {
+        --window_.runCommandLinePosts;
+        logic_->RunCommandLine();
+      }
+    }
+  }
+
+  TempFolder folder_{"formlogic"};
+  FakeFormmain window_;
+  RecordingHost host_;
+  MemoryStore storage_;
+  std::unique_ptr<FormmainLogic> logic_;
+  std::function<void()> duringJob_;
+};
+
+TEST_F(FormmainLogicTest, TheCommandLineRunsOneTickAfterTheFirstShowingOnly) {
+  Open({"/S2"});
+  logic_->FormShow();
+  EXPECT_EQ(window_.Labelversion, "Version 1.2,018");
+  EXPECT_EQ(window_.runCommandLinePosts, 0);
+  logic_->Timer1Timer();
+  EXPECT_EQ(window_.runCommandLinePosts, 1);
+  logic_->Timer1Timer();
+  EXPECT_EQ(window_.runCommandLinePosts, 1);
+
+  window_ = FakeFormmain();
+  Open({});
+  ShowAndTick();
+  EXPECT_FALSE(logic_->CommandLineDone);
+  EXPECT_FALSE(window_.terminatedWith);
+}
+
+// Each switch fills its edit, chooses the file type, runs its job without a
+// confirmation, writes no settings and ends with the job's status.
+TEST_F(FormmainLogicTest, AJobSwitchRunsUnattendedAndEndsWithItsStatus) {
+  const std::string customers = folder_.Write("kunden.dat", kPlainCustomers);
+  const struct {
+    std::vector<std::string> parameters;
+    std::string editFileVon, editFileZum;
+    int item;
+    std::vector<std::string> boxes;
+    int exitStatus;
+  } cases[] = {
+      {{"/E3", "mess.dat"},
+       "mess.dat",
+       "",
+       1,
+       {"Fehler: KT470 USB Treiber nicht installiert !"},
+       2},
+      {{"/E2", "mess.dat"},
+       "mess.dat",
+       "",
+       2,
+       {"Fehler: KT470 USB Treiber nicht installiert !"},
+       2},
+      {{"/S", customers}, "", customers, 0, {"Fehler: KT470 USB Treiber nicht installiert !"}, 2},
+      // Unattended, a file that is no ZIV file never reaches the device.
+      {{"/S3", customers}, "", customers, 1, {"Informationen: Datei ist nicht nach ZIV 2000!?"}, 3},
+      {{"/S1", folder_.Path("fehlt.dat")},
+       "",
+       folder_.Path("fehlt.dat"),
+       0,
+       {"Fehler: Datei " + folder_.Path("fehlt.dat") + " nicht gefunden !"},
+       3},
+      {{"/S2"}, "", "", 2, {"Informationen: Parameter /S2 nicht bekannt"}, 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameters.front());
+    window_ = FakeFormmain();
+    window_.RG1 = 2;
+    host_.boxes.clear();
+    storage_.values = {{"EditFileVon_FileName", std::string("alt.dat")}};
+    storage_.Active = true;
+    Open(c.parameters);
+    ShowAndTick();
+    EXPECT_EQ(window_.EditFileVon, c.editFileVon);
+    EXPECT_EQ(window_.EditFileZum, c.editFileZum);
+    EXPECT_EQ(window_.RG1, c.item);
+    EXPECT_EQ(host_.boxes, c.boxes);
+    EXPECT_EQ(window_.terminatedWith, c.exitStatus);
+    EXPECT_TRUE(logic_->CommandLineDone);
+    EXPECT_EQ(window_.inputChanges, (std::vector<bool>{false, true}));
+    logic_->FormCloseQuery();
+    EXPECT_EQ(storage_.values,
+              (test::StoredValues{{"EditFileVon_FileName", std::string("alt.dat")}}));
+  }
+}
+
+TEST_F(FormmainLogicTest, AFileNameAloneStartsNoJobAndKeepsTheWindow) {
+  storage_.values = {{"EditFileVon_FileName", std::string("alt.dat")}};
+  Open({"mess.dat"});
+  ShowAndTick();
+  EXPECT_TRUE(logic_->CommandLineDone);
+  EXPECT_FALSE(window_.terminatedWith);
+  EXPECT_EQ(window_.EditFileVon, "alt.dat");
+  EXPECT_TRUE(host_.boxes.empty());
+}
+
+// While a job waits for a device that never answers: a second start is
+// ignored, the inputs are off, a close waits and is carried out (with the
+// settings saved) right after the job.
+TEST_F(FormmainLogicTest, OneJobAtATimeAndACloseWaitsForIt) {
+  const PtyPair silent;
+  Open({}, silent.SlavePath());
+  ShowAndTick();
+  window_.EditFileVon = folder_.Path("mess.dat");
+  bool looked = false;
+  duringJob_ = [&] {
+    if (looked) return;
+    looked = true;
+    EXPECT_TRUE(logic_->App().JobRunning());
+    EXPECT_FALSE(window_.inputsEnabled);
+    logic_->BtHolenClick();
+    logic_->BtSendenClick();
+    logic_->BtExitClick();
+    EXPECT_FALSE(window_.closed);
+  };
+  logic_->BtHolenClick();
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Informationen: Keine Antwort vom KT470"}));
+  EXPECT_EQ(window_.inputChanges, (std::vector<bool>{false, true}));
+  EXPECT_EQ(window_.closes, 2);  // the button's, then the one carried out after the job
+  EXPECT_TRUE(window_.closed);
+  EXPECT_EQ(std::get<std::string>(storage_.values.at("EditFileVon_FileName")),
+            folder_.Path("mess.dat"));
+  EXPECT_FALSE(window_.terminatedWith);
+}
+
+// From the button a send asks first; "Nein" starts nothing. A ZIV 2000 send
+// from the button takes the list as far as it goes, where the command line
+// refuses the file.
+TEST_F(FormmainLogicTest, TheSendButtonAsksFirst) {
+  Open({});
+  ShowAndTick();
+  window_.EditFileZum = folder_.Write("kunden.dat", kPlainCustomers);
+  window_.RG1 = 1;
+  host_.confirmAnswer = false;
+  logic_->BtSendenClick();
+  EXPECT_EQ(host_.boxes.size(), 1u);
+  EXPECT_TRUE(window_.inputChanges.empty());
+
+  host_.boxes.clear();
+  host_.confirmAnswer = true;
+  logic_->BtSendenClick();
+  ASSERT_EQ(host_.boxes.size(), 2u);
+  EXPECT_EQ(host_.boxes[0].rfind("Bestätigung: Kundennummern zum KT470 senden ?", 0), 0u);
+  EXPECT_EQ(host_.boxes[1], "Fehler: KT470 USB Treiber nicht installiert !");
+}
+
+TEST_F(FormmainLogicTest, SettingsComeBackAndGoBackUnderTheirNames) {
+  const struct {
+    const char* what;
+    test::StoredValues stored;
+    bool onScreen;
+    ScreenPoint placed;
+    bool archive;
+  } cases[] = {
+      {"first run", {}, true, {464, 227}, true},
+      {"stored place",
+       {{"Formmain_Left", 120}, {"Formmain_Top", 90}, {"Archive", std::string("false")}},
+       true,
+       {120, 90},
+       false},
+      {"a screen that is gone",
+       {{"Formmain_Left", -5000}, {"Formmain_Top", 9000}},
+       false,
+       {464, 227},
+       true},
+      {"half a place", {{"Formmain_Left", 120}, {"Archive", 0}}, true, {464, 227}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = FakeFormmain();
+    window_.onScreen = c.onScreen;
+    storage_.values = c.stored;
+    Open({});
+    logic_->FormShow();
+    EXPECT_EQ(window_.position, c.placed);
+    EXPECT_EQ(logic_->App().ArchiveEnabled, c.archive);
+  }
+
+  storage_.values = {{"Archive", std::string("false")}};
+  Open({});
+  logic_->FormShow();
+  window_.EditFileVon = "/daten/Messdaten Müller.dat";
+  window_.EditFileZum = "kunden.dat";
+  window_.position = {30, 40};
+  window_.minimized = true;
+  logic_->BtExitClick();
+  EXPECT_TRUE(window_.closed);
+  // The window never writes the archive's switch.
+  EXPECT_EQ(storage_.values,
+            (test::StoredValues{
+                {"Archive", std::string("false")},
+                {"EditFileVon_FileName", std::string("/daten/Messdaten Müller.dat")},
+                {"EditFileZum_FileName", std::string("kunden.dat")},
+                {"Formmain_Left", 30},
+                {"Formmain_Top", 40},
+                {"Formmain_ShowState", std::string("Minimized")},
+            }));
+}
+
+}  // namespace
+}  // namespace q470
