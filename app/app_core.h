@@ -1,6 +1,6 @@
-// The state and operations of the main window that are not the window
-// itself: the device link, the fetched data, the program folder, and the
-// rule that only one job runs at a time. Both front ends hold one.
+// What a job needs besides its file: the device link, the fetched data, the
+// program folder, the archive, and the rule that only one job runs at a
+// time. The window logic (formlogic/) holds one, so does the CLI.
 #pragma once
 
 #include <optional>
