@@ -7,16 +7,25 @@
 
 namespace q470 {
 
+// How a request ended.
+enum class AnswerEnd {
+  Complete,  // the reply ended with its CR
+  NotSent,   // the link had failed before: nothing was sent
+  TimedOut,  // the time-out ran out before the CR
+  LineLost,  // the device hung up (unplugged) before the CR
+  TooLong,   // longer than any reply without its CR
+};
+
 // What came back for one request.
 struct Answer {
-  // The reply ended with its CR. False after a time-out or a hang-up, and
-  // for every request after the link failed.
-  bool Complete = false;
+  AnswerEnd End = AnswerEnd::NotSent;
   // Without the CR; after a failure what had arrived.
   std::string Text;
 
+  // The reply ended with its CR.
+  bool Complete() const { return End == AnswerEnd::Complete; }
   // A complete reply that starts with the backslash of a refusal.
-  bool IsRefusal() const { return Complete && !Text.empty() && Text.front() == '\\'; }
+  bool IsRefusal() const { return Complete() && !Text.empty() && Text.front() == '\\'; }
 };
 
 namespace command {

@@ -22,7 +22,7 @@ const std::string& ItemOr(const std::vector<std::string>& list, int index,
 }  // namespace
 
 void TakeAnswer(DeviceImage& image, const std::string& command, const Answer& answer) {
-  if (!answer.Complete) return;
+  if (!answer.Complete()) return;
   const command::Asked asked = command::WhatIsAsked(command);
   switch (asked.What) {
     case command::Asks::Identification: image.Identification = answer.Text; break;
@@ -47,7 +47,7 @@ void TakeAnswer(DeviceImage& image, const std::string& command, const Answer& an
 
 Answer AnswerFromImage(const DeviceImage& image, const std::string& command) {
   Answer answer;
-  answer.Complete = true;
+  answer.End = AnswerEnd::Complete;
   const command::Asked asked = command::WhatIsAsked(command);
   switch (asked.What) {
     case command::Asks::Identification: answer.Text = image.Identification; break;

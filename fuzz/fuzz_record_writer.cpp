@@ -142,7 +142,7 @@ void WriteOne(Fetch& f, const std::string& record) {
       f.replies.pop_front();
     }
     refused = !reply.empty() && reply[0] == '\\';
-    return q470::Answer{true, reply};
+    return q470::Answer{q470::AnswerEnd::Complete, reply};
   };
   q470::WriteMeasurementRecord(f.state, w, request);
   const std::vector<std::string> ziv = f.state.ListZiv.Lines();

@@ -67,7 +67,8 @@ class RecordWriterTest : public ::testing::Test {
     WriteMeasurementRecord(fetch, w, [this](const std::string& command) {
       commands.push_back(command);
       const auto reply = continuationReplies.find(command);
-      return Answer{true, reply == continuationReplies.end() ? std::string() : reply->second};
+      return Answer{AnswerEnd::Complete,
+                    reply == continuationReplies.end() ? std::string() : reply->second};
     });
     if (!w.KompatibelLine.empty()) fetch.ListKompatibel.push_back(w.KompatibelLine);
     if (!w.CsvLine.empty()) fetch.ListCsv.push_back(w.CsvLine);
