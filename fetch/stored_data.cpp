@@ -77,7 +77,8 @@ class StoredData {
   // False when a request got no answer, the writer's included.
   bool ReadMeasurements(const FetchClock& now) {
     WriterState w;
-    AppendZivHeader(f_.ListZiv, now().Day);
+    const Date today = now().Day;
+    if (type_ == FileType::Ziv) AppendZivHeader(f_.ListZiv, today);
     bool answered = true;
     const Requester request = [this, &answered](const std::string& command) {
       const Answer answer = request_(command);
@@ -92,15 +93,20 @@ class StoredData {
       if (!record.Complete()) break;
       // No record at this index: the records have all been read.
       if (record.IsRefusal()) break;
-      w.CurrentRecord = record.Text;
-      WriteMeasurementRecord(f_, w, request);
+      const RecordLines lines = WriteMeasurementRecord(f_, w, record.Text, request);
       // Only the list that will be saved is kept: a large memory would
       // otherwise be held three times over.
-      if (type_ == FileType::Kompatibel && !w.KompatibelLine.empty()) {
-        f_.ListKompatibel.push_back(w.KompatibelLine);
+      switch (type_) {
+        case FileType::Kompatibel:
+          if (!lines.Kompatibel.empty()) f_.ListKompatibel.push_back(lines.Kompatibel);
+          break;
+        case FileType::Csv:
+          if (!lines.Csv.empty()) f_.ListCsv.push_back(lines.Csv);
+          break;
+        case FileType::Ziv:
+          for (const std::string& line : lines.Ziv) f_.ListZiv.push_back(line);
+          break;
       }
-      if (type_ == FileType::Csv && !w.CsvLine.empty()) f_.ListCsv.push_back(w.CsvLine);
-      if (type_ != FileType::Ziv) f_.ListZiv.clear();
     }
     return answered;
   }
