@@ -38,6 +38,13 @@ inline constexpr char kAccessCode[] = "J3688128997";  // unlocks counts and dele
 inline constexpr char kDeleteCode[] = "E593673965";   // deletes customers and measurements
 inline constexpr char kCounts[] = "R301";             // measurements in 1-5, customers in 6-10
 
+// The names of the numbered commands, which the builders below complete.
+inline constexpr char kFuel[] = "R401";
+inline constexpr char kCustomer[] = "R303";
+inline constexpr char kRecord[] = "R302";
+inline constexpr char kContinuationBlock[] = "R305";
+inline constexpr char kWriteCustomer[] = "W303";
+
 // "R401" + fuel number, two digits (01..16).
 std::string Fuel(int number);
 // "R303" + customer index, five digits (00000..).
