@@ -57,7 +57,7 @@ class TSerial {
   // When not empty, Open opens this device instead of the node for `Port`.
   std::string DevicePath;
 
-  // Fails as Busy, changing nothing, when this port is open already.
+  // Fails as Busy, changing nothing, when this port is ready already.
   [[nodiscard]] OpenResult Open();
   // False when the line did not take the settings; the port stays open
   // until Close, and is not Ready.

@@ -320,7 +320,7 @@ bool TSerial::Write(const void* buffer, std::size_t count) {
   DWORD written = 0;
   const BOOL started =
       WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), nullptr, &transfer);
-  return FinishTransfer(AsHandle(Handle), started, transfer, written);
+  return FinishTransfer(AsHandle(Handle), started, transfer, written) && written == count;
 }
 
 std::size_t TSerial::Read(void* buffer, std::size_t count) {
