@@ -54,7 +54,7 @@ Rate LinkRoundTrips(q470::DeviceLink& link, double seconds) {
   const auto start = Clock::now();
   while (Elapsed(start) < seconds) {
     const q470::Answer answer = link.SendRequest("R002");
-    if (!answer.Complete || answer.Text != "OK") {
+    if (!answer.Complete() || answer.Text != "OK") {
       std::fprintf(stderr, "link-bench: unexpected reply \"%s\"\n", answer.Text.c_str());
       break;
     }
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   if (!link.OpenLink()) return 1;
   const double cpuBefore = CpuSeconds(RUSAGE_SELF);
   const auto start = Clock::now();
-  const bool answered = link.SendRequest("R004").Complete;
+  const bool answered = link.SendRequest("R004").Complete();
   const double waited = Elapsed(start);
   const double cpu = CpuSeconds(RUSAGE_SELF) - cpuBefore;
   link.CloseLink();

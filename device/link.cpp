@@ -12,6 +12,19 @@ constexpr std::uint8_t kEndMark = 0x0D;
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr int kReplyTicks = 10;
 
+// The trace's word for a request that got no complete reply.
+std::string FailureNote(AnswerEnd end) {
+  switch (end) {
+    case AnswerEnd::TooLong:
+      return "reply too long (over " + std::to_string(kMaxReplyBytes) + " bytes without CR)";
+    case AnswerEnd::LineLost: return "line lost (hang-up)";
+    case AnswerEnd::TimedOut: return "no answer";
+    case AnswerEnd::Complete:
+    case AnswerEnd::NotSent: break;
+  }
+  return std::string();
+}
+
 }  // namespace
 
 DeviceLink::DeviceLink(Host& host, PortFinder findPort)
@@ -37,26 +50,25 @@ bool DeviceLink::OpenLink() {
       Serial.DevicePath.empty() ? TSerial::DeviceNameFor(Serial.Port) : Serial.DevicePath;
   if (trace_ != nullptr) trace_->Note("open " + device);
 
-  Serial.Open();
-  if (Serial.Failed) {
+  const OpenResult opened = Serial.Open();
+  if (!opened.Opened()) {
     failed_ = true;
     const std::optional<PortHolder> holder =
-        Serial.FailedBecause == OpenFailure::Busy ? FindPortHolder(device) : std::nullopt;
+        opened.Failure == OpenFailure::Busy ? FindPortHolder(device) : std::nullopt;
     if (trace_ != nullptr) {
-      trace_->Note("cannot open " + device + ": error " + std::to_string(Serial.SystemError) +
-                   ", " + TSerial::SystemErrorText(Serial.SystemError));
+      trace_->Note("cannot open " + device + ": error " + std::to_string(opened.SystemError) +
+                   ", " + TSerial::SystemErrorText(opened.SystemError));
       if (holder) {
         trace_->Note("held by " + holder->Program + " (process " +
                      std::to_string(holder->ProcessId) + ")");
       }
     }
     host_.ShowError("KT470 nicht gefunden",
-                    OpenFailureReason(Serial.FailedBecause, device, lastLookup_.Source, holder),
+                    OpenFailureReason(opened.Failure, device, lastLookup_.Source, holder),
                     ExitStatus::LinkFailed);
     return false;
   }
-  Serial.Configure();
-  if (Serial.Failed) {
+  if (!Serial.Configure()) {
     // Release the port at once, or it would stay claimed until the program
     // ends and every later job would fail with "KT470 nicht gefunden".
     Serial.Close();
@@ -66,8 +78,12 @@ bool DeviceLink::OpenLink() {
                     ExitStatus::LinkFailed);
     return false;
   }
-  Serial.SetDtr(true);
-  Serial.SetRts(true);
+  // The KT470 answers whether or not the driver sets them (many adapters
+  // lack the lines): a refusal goes only into the trace, for support.
+  const bool dtrSet = Serial.SetDtr(true);
+  const bool rtsSet = Serial.SetRts(true);
+  if (trace_ != nullptr && !dtrSet) trace_->Note("DTR refused by " + device);
+  if (trace_ != nullptr && !rtsSet) trace_->Note("RTS refused by " + device);
   return true;
 }
 
@@ -113,10 +129,12 @@ Answer DeviceLink::SendRequest(const std::string& command) {
   Answer answer;
   if (failed_) return answer;
 
-  // The command and its end mark in one write.
+  // The command and its end mark in one write. A write that failed needs
+  // no word of its own: the device cannot answer what it did not get, and
+  // the answer says whether the line was lost or the time ran out.
   std::string request = command;
   request += static_cast<char>(kEndMark);
-  Serial.Write(request.data(), request.size());
+  (void)Serial.Write(request.data(), request.size());
   if (trace_ != nullptr) {
     for (const char c : request) trace_->Sent(static_cast<std::uint8_t>(c));
   }
@@ -126,12 +144,13 @@ Answer DeviceLink::SendRequest(const std::string& command) {
   // Bytes left from before first; the port is read when it wakes the wait
   // (a read right after the write would find nothing yet).
   bool mayRead = false;
+  bool ended = false;
   bool tooLong = false;
   for (;;) {
     std::uint8_t b;
     while (NextByte(b, mayRead)) {
       if (b == kEndMark) {
-        answer.Complete = true;
+        ended = true;
         break;
       }
       // A device that ends its replies with CR LF leaves the LF in front of
@@ -143,7 +162,7 @@ Answer DeviceLink::SendRequest(const std::string& command) {
       }
       reply += static_cast<char>(b);
     }
-    if (answer.Complete || tooLong) break;
+    if (ended || tooLong) break;
     // An unplugged device will never answer: give up now instead of
     // waiting out the time-out on a line that wakes every wait at once.
     if (Serial.LineLost()) break;
@@ -155,14 +174,13 @@ Answer DeviceLink::SendRequest(const std::string& command) {
     mayRead = true;
   }
 
-  if (!answer.Complete) {
+  answer.End = ended               ? AnswerEnd::Complete
+               : tooLong           ? AnswerEnd::TooLong
+               : Serial.LineLost() ? AnswerEnd::LineLost
+                                   : AnswerEnd::TimedOut;
+  if (!answer.Complete()) {
     failed_ = true;
-    if (trace_ != nullptr) {
-      trace_->Note(tooLong ? "reply too long (over " + std::to_string(kMaxReplyBytes) +
-                                 " bytes without CR)"
-                   : Serial.LineLost() ? "line lost (hang-up)"
-                                       : "no answer");
-    }
+    if (trace_ != nullptr) trace_->Note(FailureNote(answer.End));
     host_.ShowInfo("Keine Antwort vom KT470", ExitStatus::NoAnswer);
   } else {
     if (trace_ != nullptr) trace_->Flush();
@@ -174,8 +192,9 @@ Answer DeviceLink::SendRequest(const std::string& command) {
 Answer OpenExchange(DeviceLink& link) {
   link.PurgeInput();
   Answer identification = link.SendRequest(command::kIdentification);
-  if (!identification.Complete) return identification;
-  if (!link.SendRequest(command::kReady).Complete) return Answer{};
+  if (!identification.Complete()) return identification;
+  const Answer ready = link.SendRequest(command::kReady);
+  if (!ready.Complete()) return Answer{ready.End, std::string()};
   return identification;
 }
 

@@ -4,11 +4,11 @@
 
 namespace q470::command {
 
-std::string Fuel(int number) { return "R401" + ZeroPadded(number, 2); }
-std::string Customer(int index) { return "R303" + ZeroPadded(index, 5); }
-std::string Record(int index) { return "R302" + RightAligned(index, 5); }
-std::string ContinuationBlock(int index) { return "R305" + RightAligned(index, 5); }
-std::string WriteCustomer(const std::string& record) { return "W303" + record; }
+std::string Fuel(int number) { return kFuel + ZeroPadded(number, 2); }
+std::string Customer(int index) { return kCustomer + ZeroPadded(index, 5); }
+std::string Record(int index) { return kRecord + RightAligned(index, 5); }
+std::string ContinuationBlock(int index) { return kContinuationBlock + RightAligned(index, 5); }
+std::string WriteCustomer(const std::string& record) { return kWriteCustomer + record; }
 
 namespace {
 
@@ -39,10 +39,10 @@ Asked WhatIsAsked(const std::string& command) {
     const char* name;
     std::string (*build)(int);
     Asks what;
-  } kNumbered[] = {{"R401", Fuel, Asks::Fuel},
-                   {"R303", Customer, Asks::Customer},
-                   {"R302", Record, Asks::Record},
-                   {"R305", ContinuationBlock, Asks::ContinuationBlock}};
+  } kNumbered[] = {{kFuel, Fuel, Asks::Fuel},
+                   {kCustomer, Customer, Asks::Customer},
+                   {kRecord, Record, Asks::Record},
+                   {kContinuationBlock, ContinuationBlock, Asks::ContinuationBlock}};
   for (const auto& numbered : kNumbered) {
     int index = 0;
     if (NumberedAs(command, numbered.name, numbered.build, index)) return {numbered.what, index};

@@ -7,16 +7,25 @@
 
 namespace q470 {
 
+// How a request ended.
+enum class AnswerEnd {
+  Complete,  // the reply ended with its CR
+  NotSent,   // the link had failed before: nothing was sent
+  TimedOut,  // the time-out ran out before the CR
+  LineLost,  // the device hung up (unplugged) before the CR
+  TooLong,   // longer than any reply without its CR
+};
+
 // What came back for one request.
 struct Answer {
-  // The reply ended with its CR. False after a time-out or a hang-up, and
-  // for every request after the link failed.
-  bool Complete = false;
+  AnswerEnd End = AnswerEnd::NotSent;
   // Without the CR; after a failure what had arrived.
   std::string Text;
 
+  // The reply ended with its CR.
+  bool Complete() const { return End == AnswerEnd::Complete; }
   // A complete reply that starts with the backslash of a refusal.
-  bool IsRefusal() const { return Complete && !Text.empty() && Text.front() == '\\'; }
+  bool IsRefusal() const { return Complete() && !Text.empty() && Text.front() == '\\'; }
 };
 
 namespace command {
@@ -28,6 +37,13 @@ inline constexpr char kFuelCount[] = "R402";          // first ";" field: the nu
 inline constexpr char kAccessCode[] = "J3688128997";  // unlocks counts and deletion
 inline constexpr char kDeleteCode[] = "E593673965";   // deletes customers and measurements
 inline constexpr char kCounts[] = "R301";             // measurements in 1-5, customers in 6-10
+
+// The names of the numbered commands, which the builders below complete.
+inline constexpr char kFuel[] = "R401";
+inline constexpr char kCustomer[] = "R303";
+inline constexpr char kRecord[] = "R302";
+inline constexpr char kContinuationBlock[] = "R305";
+inline constexpr char kWriteCustomer[] = "W303";
 
 // "R401" + fuel number, two digits (01..16).
 std::string Fuel(int number);

@@ -6,46 +6,32 @@
 
 namespace q470 {
 
-void TSerial::Open() {
-  Failed = false;
-  FailedBecause = OpenFailure::None;
-  SystemError = 0;
-  if (Ready) {
-    Failed = true;
-    FailedBecause = OpenFailure::Busy;  // by this port itself
-    return;
-  }
-  if (openNotReady_) Close();  // never leak a port that refused its settings
+OpenResult TSerial::Open() {
+  if (Ready) return {OpenFailure::Busy, 0};  // by this port itself
+  if (openNotReady_) Close();                // never leak a port that refused its settings
 
   lineLost_ = false;
   const serial_system::Opened opened =
       serial_system::OpenDevice(*this, DevicePath.empty() ? DeviceNameFor(Port) : DevicePath);
   Handle = opened.Handle;
-  if (Handle == 0) {
-    Failed = true;
-    SystemError = opened.Error;
-    FailedBecause = opened.Why;
-    return;
-  }
+  if (Handle == 0) return {opened.Why, opened.Error};
   openNotReady_ = true;
+  return {};
 }
 
-void TSerial::Configure() {
-  Failed = !serial_system::ApplySettings(*this);
-  if (!Failed) {
-    Ready = true;
-    openNotReady_ = false;
-  }
+bool TSerial::Configure() {
+  if (!serial_system::ApplySettings(*this)) return false;
+  Ready = true;
+  openNotReady_ = false;
+  return true;
 }
 
-void TSerial::SetDtr(bool on) {
-  if (!Ready) return;
-  Failed = !serial_system::SetModemLine(*this, serial_system::ModemLine::Dtr, on);
+bool TSerial::SetDtr(bool on) {
+  return Ready && serial_system::SetModemLine(*this, serial_system::ModemLine::Dtr, on);
 }
 
-void TSerial::SetRts(bool on) {
-  if (!Ready) return;
-  Failed = !serial_system::SetModemLine(*this, serial_system::ModemLine::Rts, on);
+bool TSerial::SetRts(bool on) {
+  return Ready && serial_system::SetModemLine(*this, serial_system::ModemLine::Rts, on);
 }
 
 void TSerial::Close() {
@@ -57,7 +43,7 @@ void TSerial::Close() {
   openNotReady_ = false;
 }
 
-void TSerial::WriteByte(std::uint8_t b) { Write(&b, 1); }
+bool TSerial::WriteByte(std::uint8_t b) { return Write(&b, 1); }
 
 // 0 when nothing was read, the same as a received NUL: callers ask for a
 // byte only after BytesWaiting has reported one.

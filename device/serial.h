@@ -1,7 +1,7 @@
 // TSerial: a small wrapper around one serial port. It keeps the wanted line
-// settings as plain fields, records in `Failed` whether the last reporting
-// step failed, and never shows or raises anything. serial.cpp holds what is
-// the same everywhere; serial_posix.cpp / serial_win32.cpp hold the rest.
+// settings as plain fields, each step returns what became of it, and it
+// never shows or raises anything. serial.cpp holds what is the same
+// everywhere; serial_posix.cpp / serial_win32.cpp hold the rest.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +20,16 @@ enum class OpenFailure {
   Other,         // anything else; only the system's error code says more
 };
 
+// What an Open did: why it failed, and the system's own error code (errno,
+// or GetLastError on Windows; 0 when it did not fail, or when the port was
+// open already).
+struct OpenResult {
+  OpenFailure Failure = OpenFailure::None;
+  int SystemError = 0;
+
+  bool Opened() const { return Failure == OpenFailure::None; }
+};
+
 enum class Parity { None, Odd, Even, Mark, Space };
 enum class StopBits { One, OneAndAHalf, Two };
 enum class Handshake { None, XonXoff, RtsCts, DtrDsr };
@@ -36,7 +46,6 @@ class TSerial {
   TSerial& operator=(const TSerial&) = delete;
 
   bool Ready = false;
-  bool Failed = false;
   std::intptr_t Handle = 0;  // file descriptor or HANDLE; 0 = none
   std::int32_t Port = 1;
   std::int32_t Baud = 9600;
@@ -47,17 +56,20 @@ class TSerial {
   bool NoErrorChar = true;
   // When not empty, Open opens this device instead of the node for `Port`.
   std::string DevicePath;
-  // Set by every Open: why it failed, and the system's own error code
-  // (errno, or GetLastError on Windows; 0 when it did not fail).
-  OpenFailure FailedBecause = OpenFailure::None;
-  int SystemError = 0;
 
-  void Open();
-  void Configure();
-  void SetDtr(bool on);
-  void SetRts(bool on);
-  void Write(const void* buffer, std::size_t count);
-  void WriteByte(std::uint8_t b);
+  // Fails as Busy, changing nothing, when this port is ready already.
+  [[nodiscard]] OpenResult Open();
+  // False when the line did not take the settings; the port stays open
+  // until Close, and is not Ready.
+  [[nodiscard]] bool Configure();
+  // False when the line was not set: the port is not ready, or the driver
+  // refused. A line the device cannot have (a pseudo-terminal's) is no
+  // refusal.
+  bool SetDtr(bool on);
+  bool SetRts(bool on);
+  // False when the bytes did not all go out.
+  bool Write(const void* buffer, std::size_t count);
+  bool WriteByte(std::uint8_t b);
   // What is there, at most `count` bytes, without waiting; 0 when nothing is.
   // On Linux only lines that have their CR count as there (see
   // serial_posix.cpp), and BytesWaiting counts only those.

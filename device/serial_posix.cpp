@@ -210,11 +210,11 @@ void CloseDevice(TSerial& port) {
 
 }  // namespace serial_system
 
-void TSerial::Write(const void* buffer, std::size_t count) {
+bool TSerial::Write(const void* buffer, std::size_t count) {
   const int fd = PollFd();
+  if (fd < 0) return false;
   const auto* bytes = static_cast<const unsigned char*>(buffer);
-  Failed = fd < 0;
-  while (!Failed && count > 0) {
+  while (count > 0) {
     const ssize_t n = ::write(fd, bytes, count);
     if (n > 0) {
       bytes += n;
@@ -225,12 +225,15 @@ void TSerial::Write(const void* buffer, std::size_t count) {
       // Output queue full: block until it drains, for at most a second (the
       // line has no flow control, so it drains at line speed).
       pollfd pfd{fd, POLLOUT, 0};
-      Failed = ::poll(&pfd, 1, 1000) <= 0 || (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+      if (::poll(&pfd, 1, 1000) <= 0 || (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+        return false;
+      }
     } else {
       if (n < 0 && IsHangUp(errno)) lineLost_ = true;
-      Failed = true;
+      return false;
     }
   }
+  return true;
 }
 
 std::size_t TSerial::Read(void* buffer, std::size_t count) {

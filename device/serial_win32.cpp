@@ -312,18 +312,15 @@ void CloseDevice(TSerial& port) {
 
 }  // namespace serial_system
 
-void TSerial::Write(const void* buffer, std::size_t count) {
-  if (Handle == 0) {
-    Failed = true;
-    return;
-  }
+bool TSerial::Write(const void* buffer, std::size_t count) {
+  if (Handle == 0) return false;
   // Done before the next wait begins: the request is on its way.
   OVERLAPPED transfer{};
   transfer.hEvent = platform_->TransferEvent;
   DWORD written = 0;
   const BOOL started =
       WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), nullptr, &transfer);
-  Failed = !FinishTransfer(AsHandle(Handle), started, transfer, written);
+  return FinishTransfer(AsHandle(Handle), started, transfer, written) && written == count;
 }
 
 std::size_t TSerial::Read(void* buffer, std::size_t count) {

@@ -39,34 +39,32 @@ std::string DateAndTime(const RecordParts& record) {
 
 }  // namespace
 
-std::string CsvLineType5(const WriterState& w, const RecordParts& record) {
+std::string CsvLineType5(const std::string& customerFields, const RecordParts& record) {
   std::string line = DateAndTime(record);
   AddValueField(line, record.Body, {14, 3, Scale::Tenths});
   AddValueField(line, record.Body, {17, 5, Scale::Whole});
-  return "5;" + w.CustomerFields + line;
+  return "5;" + customerFields + line;
 }
 
-std::string CsvLineType15(const WriterState& w, const RecordParts& record) {
+std::string CsvLineType15(const std::string& customerFields, const RecordParts& record) {
   std::string line = DateAndTime(record);
   for (const ValueField& field : kType15Fields) AddValueField(line, record.Body, field);
-  return "15;" + w.CustomerFields + line;
+  return "15;" + customerFields + line;
 }
 
-void BuildCsvLineType14(WriterState& w, const RecordParts& record, const Requester& request) {
+std::optional<std::string> CsvLineType14(const std::string& customerFields,
+                                         const RecordParts& record, const Requester& request) {
   std::string line = DateAndTime(record);
-  w.ContinuationIndex = TextToInt(Positions(record.Body, 14, 3));
+  const std::int32_t firstBlock = TextToInt(Positions(record.Body, 14, 3));
   AddValueField(line, record.Body, kType14FirstValue);
   AddTenthsRun(line, record.Body, kType14BodyRunStart, kType14BodyRunCount);
-  for (int k = 0; k < 3 && w.Accepted; ++k) {
-    const Answer block =
-        request ? request(command::ContinuationBlock(w.ContinuationIndex + k)) : Answer{};
-    if (block.IsRefusal()) {
-      w.Accepted = false;  // the device refused the block: the record is not used
-      break;
-    }
+  for (int k = 0; k < 3; ++k) {
+    const Answer block = request ? request(command::ContinuationBlock(firstBlock + k)) : Answer{};
+    // The device refused the block: the record is not used.
+    if (block.IsRefusal()) return std::nullopt;
     AddTenthsRun(line, block.Text, 1, kContinuationFieldCounts[k]);
   }
-  w.CsvLine = "14;" + w.CustomerFields + line;
+  return "14;" + customerFields + line;
 }
 
 }  // namespace q470

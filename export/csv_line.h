@@ -3,6 +3,7 @@
 // line behind the tag "2;".
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "export/record_parts.h"
@@ -10,11 +11,14 @@
 
 namespace q470 {
 
-std::string CsvLineType5(const WriterState& w, const RecordParts& record);
-std::string CsvLineType15(const WriterState& w, const RecordParts& record);
+// `customerFields` are the record's customer fields, each closed by ";".
+std::string CsvLineType5(const std::string& customerFields, const RecordParts& record);
+std::string CsvLineType15(const std::string& customerFields, const RecordParts& record);
 
 // Fetches the record's three continuation blocks with "R305" while it builds
-// `w.CsvLine`; a refused block clears `w.Accepted` and stops the requests.
-void BuildCsvLineType14(WriterState& w, const RecordParts& record, const Requester& request);
+// the line; a refused block stops the requests, and the record has no line
+// (nothing).
+std::optional<std::string> CsvLineType14(const std::string& customerFields,
+                                         const RecordParts& record, const Requester& request);
 
 }  // namespace q470

@@ -1,10 +1,13 @@
 #include "export/device_image.h"
 
+#include "export/image_answers.h"
+
 namespace q470 {
 
 namespace {
 
 const std::string kRefusal = "\\";
+const std::string kAcknowledgement = "OK";
 
 // Keeps a reply of a list read from index 0 upward; the first refusal ends
 // the list.
@@ -22,51 +25,49 @@ const std::string& ItemOr(const std::vector<std::string>& list, int index,
 }  // namespace
 
 void TakeAnswer(DeviceImage& image, const std::string& command, const Answer& answer) {
-  if (!answer.Complete) return;
+  if (!answer.Complete()) return;
   const command::Asked asked = command::WhatIsAsked(command);
-  switch (asked.What) {
-    case command::Asks::Identification: image.Identification = answer.Text; break;
-    case command::Asks::Ready: image.Ready = answer.Text; break;
-    case command::Asks::ZivIdent: image.ZivIdent = answer.Text; break;
-    case command::Asks::FuelCount: image.FuelCount = answer.Text; break;
-    case command::Asks::Counts: image.Counts = answer.Text; break;
+  const ImageAnswer* kind = ImageAnswerFor(asked.What);
+  if (kind == nullptr) return;
+  switch (kind->How) {
+    case Kept::Reply: image.*kind->Reply = answer.Text; break;
     // A fuel's reply is not tested for a refusal by the fetch: kept as it is.
-    case command::Asks::Fuel:
-      if (asked.Index == static_cast<int>(image.Fuels.size()) + 1)
-        image.Fuels.push_back(answer.Text);
+    case Kept::Numbered: {
+      std::vector<std::string>& list = image.*kind->Replies;
+      if (asked.Index == static_cast<int>(list.size()) + 1) list.push_back(answer.Text);
       break;
-    case command::Asks::Customer: Append(image.Customers, asked.Index, answer); break;
-    case command::Asks::Record: Append(image.Records, asked.Index, answer); break;
-    case command::Asks::ContinuationBlock:
+    }
+    case Kept::UntilRefusal: Append(image.*kind->Replies, asked.Index, answer); break;
+    case Kept::ByIndex:
       if (!answer.IsRefusal()) image.Blocks.emplace(asked.Index, answer.Text);
       break;
-    case command::Asks::AccessCode:
-    case command::Asks::Other: break;
+    case Kept::Acknowledged: break;
   }
 }
 
 Answer AnswerFromImage(const DeviceImage& image, const std::string& command) {
   Answer answer;
-  answer.Complete = true;
+  answer.End = AnswerEnd::Complete;
   const command::Asked asked = command::WhatIsAsked(command);
-  switch (asked.What) {
-    case command::Asks::Identification: answer.Text = image.Identification; break;
-    case command::Asks::Ready: answer.Text = image.Ready; break;
-    case command::Asks::ZivIdent: answer.Text = image.ZivIdent; break;
-    case command::Asks::FuelCount: answer.Text = image.FuelCount; break;
-    case command::Asks::Counts: answer.Text = image.Counts; break;
-    case command::Asks::AccessCode: answer.Text = "OK"; break;
-    case command::Asks::Fuel: answer.Text = ItemOr(image.Fuels, asked.Index - 1, kRefusal); break;
-    case command::Asks::Customer:
-      answer.Text = ItemOr(image.Customers, asked.Index, kRefusal);
+  const ImageAnswer* kind = ImageAnswerFor(asked.What);
+  if (kind == nullptr) {
+    answer.Text = kRefusal;
+    return answer;
+  }
+  switch (kind->How) {
+    case Kept::Reply: answer.Text = image.*kind->Reply; break;
+    case Kept::Numbered:
+      answer.Text = ItemOr(image.*kind->Replies, asked.Index - 1, kRefusal);
       break;
-    case command::Asks::Record: answer.Text = ItemOr(image.Records, asked.Index, kRefusal); break;
-    case command::Asks::ContinuationBlock: {
+    case Kept::UntilRefusal:
+      answer.Text = ItemOr(image.*kind->Replies, asked.Index, kRefusal);
+      break;
+    case Kept::ByIndex: {
       const auto block = image.Blocks.find(asked.Index);
       answer.Text = block == image.Blocks.end() ? kRefusal : block->second;
       break;
     }
-    case command::Asks::Other: answer.Text = kRefusal; break;
+    case Kept::Acknowledged: answer.Text = kAcknowledgement; break;
   }
   return answer;
 }

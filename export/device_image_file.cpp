@@ -9,6 +9,7 @@
 
 #include "base/file_path.h"
 #include "base/open_file.h"
+#include "export/image_answers.h"
 #include "export/transfer_file.h"
 
 namespace q470 {
@@ -18,6 +19,8 @@ namespace {
 constexpr char kHeading[] =
     "# Quillon 470: what the KT470 answered in one fetch (kt470-sim --memory plays it)";
 constexpr char kCrcKey[] = "crc32 ";
+constexpr char kFetchedKey[] = "fetched";
+constexpr char kProgramKey[] = "program";
 constexpr char kHexSuffix[] = ".hex";
 
 }  // namespace
@@ -84,14 +87,16 @@ std::string Entry(const std::string& key, const std::string& prefix, const std::
   return key + " " + prefix + value;
 }
 
-// A fuel whose reply is "kk;CODE;NAME" is written as kt470-sim's "fuel
-// CODE;NAME"; any other reply whole as "R401".
-std::string FuelEntry(int number, const std::string& reply) {
+// A numbered reply "kk;TEXT" (a fuel's "kk;CODE;NAME") is written as
+// kt470-sim's "fuel TEXT"; any other reply whole under its command ("R401").
+std::string NumberedEntry(const ImageAnswer& kind, int number, const std::string& reply) {
   const std::string numbered = ZeroPadded(number, 2) + ";";
   if (reply.compare(0, numbered.size(), numbered) == 0)
-    return Entry("fuel", "", reply.substr(numbered.size()));
-  return Entry("R401", "", reply);
+    return Entry(kind.Key, "", reply.substr(numbered.size()));
+  return Entry(kind.Command, "", reply);
 }
+
+const char* KeyOf(command::Asks what) { return ImageAnswerFor(what)->Key; }
 
 bool TwoDigits(const std::string& text, std::size_t at, int& value) {
   for (std::size_t i = at; i < at + 2; ++i)
@@ -134,33 +139,41 @@ class BodyParser {
     const bool hex = key.size() > 4 && key.compare(key.size() - 4, 4, kHexSuffix) == 0;
     if (hex) key.resize(key.size() - 4);
 
-    if (key == "block") return Block(value, hex);
+    if (key == KeyOf(command::Asks::ContinuationBlock)) return Block(value, hex);
     if (hex && !FromHex(std::string(value), value)) return false;
-    if (key == "fetched") return Once(key) && !hex && ParseFetchTime(value, image_.Fetched);
-    if (key == "program") return Set(key, image_.Program, value);
-    if (key == "R004") return Set(key, image_.Identification, value);
-    if (key == "R002") return Set(key, image_.Ready, value);
-    if (key == "R212") return Set(key, image_.ZivIdent, value);
-    if (key == "R402") return Set(key, image_.FuelCount, value);
-    if (key == "R301") return Set(key, image_.Counts, value);
-    if (key == "fuel") {
-      image_.Fuels.push_back(ZeroPadded(static_cast<int>(image_.Fuels.size()) + 1, 2) + ";" +
-                             value);
-      return true;
+    if (key == kFetchedKey) return Once(key) && !hex && ParseFetchTime(value, image_.Fetched);
+    if (key == kProgramKey) return Set(key, image_.Program, value);
+    for (const ImageAnswer& kind : kImageAnswers) {
+      if (kind.Key != nullptr && key == kind.Key) return Take(kind, key, value);
+      // A numbered reply written whole, under its command.
+      if (kind.How == Kept::Numbered && key == kind.Command)
+        return Push(image_.*kind.Replies, value);
     }
-    if (key == "R401") return Push(image_.Fuels, value);
-    if (key == "customer") return Push(image_.Customers, value);
-    if (key == "record") return Push(image_.Records, value);
     return false;
   }
 
+  // Every entry that the file holds once is there.
   bool Complete() const {
-    for (const char* key : {"fetched", "program", "R004", "R002", "R212", "R402", "R301"})
-      if (seen_.count(key) == 0) return false;
+    if (seen_.count(kFetchedKey) == 0 || seen_.count(kProgramKey) == 0) return false;
+    for (const ImageAnswer& kind : kImageAnswers)
+      if (kind.How == Kept::Reply && seen_.count(kind.Key) == 0) return false;
     return true;
   }
 
  private:
+  bool Take(const ImageAnswer& kind, const std::string& key, const std::string& value) {
+    switch (kind.How) {
+      case Kept::Reply: return Set(key, image_.*kind.Reply, value);
+      case Kept::Numbered: {
+        std::vector<std::string>& list = image_.*kind.Replies;
+        return Push(list, ZeroPadded(static_cast<int>(list.size()) + 1, 2) + ";" + value);
+      }
+      case Kept::UntilRefusal: return Push(image_.*kind.Replies, value);
+      case Kept::ByIndex:
+      case Kept::Acknowledged: break;
+    }
+    return false;
+  }
   bool Once(const std::string& key) { return seen_.emplace(key, true).second; }
   bool Set(const std::string& key, std::string& field, const std::string& value) {
     if (!Once(key)) return false;
@@ -215,24 +228,35 @@ LineList ImageLines(const DeviceImage& image) {
 
 std::vector<std::string> ImageHeadLines(const DeviceImage& image) {
   std::vector<std::string> lines{kHeading,
-                                 "fetched " + FetchTimeText(image.Fetched),
-                                 Entry("program", "", image.Program),
-                                 Entry("R004", "", image.Identification),
-                                 Entry("R002", "", image.Ready),
-                                 Entry("R212", "", image.ZivIdent),
-                                 Entry("R402", "", image.FuelCount)};
-  for (std::size_t i = 0; i < image.Fuels.size(); ++i)
-    lines.push_back(FuelEntry(static_cast<int>(i) + 1, image.Fuels[i]));
-  lines.push_back(Entry("R301", "", image.Counts));
-  for (const std::string& customer : image.Customers)
-    lines.push_back(Entry("customer", "", customer));
+                                 std::string(kFetchedKey) + " " + FetchTimeText(image.Fetched),
+                                 Entry(kProgramKey, "", image.Program)};
+  for (const ImageAnswer& kind : kImageAnswers) {
+    if (kind.What == command::Asks::Record) break;  // the head ends where the records begin
+    switch (kind.How) {
+      case Kept::Reply: lines.push_back(Entry(kind.Key, "", image.*kind.Reply)); break;
+      case Kept::Numbered: {
+        const std::vector<std::string>& list = image.*kind.Replies;
+        for (std::size_t i = 0; i < list.size(); ++i)
+          lines.push_back(NumberedEntry(kind, static_cast<int>(i) + 1, list[i]));
+        break;
+      }
+      case Kept::UntilRefusal:
+        for (const std::string& reply : image.*kind.Replies)
+          lines.push_back(Entry(kind.Key, "", reply));
+        break;
+      case Kept::ByIndex:
+      case Kept::Acknowledged: break;
+    }
+  }
   return lines;
 }
 
-std::string RecordEntry(const std::string& record) { return Entry("record", "", record); }
+std::string RecordEntry(const std::string& record) {
+  return Entry(KeyOf(command::Asks::Record), "", record);
+}
 
 std::string BlockEntry(std::int32_t index, const std::string& block) {
-  return Entry("block", RightAligned(index, 0) + " ", block);
+  return Entry(KeyOf(command::Asks::ContinuationBlock), RightAligned(index, 0) + " ", block);
 }
 
 std::string ChecksumEntry(std::uint32_t crc) { return kCrcKey + Hex8(crc); }

@@ -31,7 +31,7 @@ void ImageRecorder::WriteHead() {
 }
 
 void ImageRecorder::Take(const std::string& command, const Answer& answer) {
-  if (!answer.Complete || completed_) return;
+  if (!answer.Complete() || completed_) return;
   const command::Asked asked = command::WhatIsAsked(command);
   switch (asked.What) {
     // Records are read from index 0 up to the first refusal.

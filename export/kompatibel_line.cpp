@@ -75,33 +75,33 @@ std::string Type2ComputedValue(const std::string& body) {
 
 }  // namespace
 
-std::string KompatibelLine(const FetchState& fetch, const WriterState& w,
+std::string KompatibelLine(const FetchState& fetch, const std::string& customerFields,
                            const RecordParts& record) {
   Layout layout{};
   int firstValueField = 7;
   int lastField = kLastFieldType1And2;
   std::string line = record.DateField + ";" + record.TimeField + ";";
-  if (w.RecordType == 5) {
+  if (record.Type == 5) {
     firstValueField = 6;
     lastField = kLastFieldType5;
     Place(layout, kType5Fields);
   } else {
     line += RightAligned(ChosenFuel(fetch, record.Body).Code, 0) + ";";
     Place(layout, kCommonFields);
-    if (w.RecordType == 1) {
+    if (record.Type == 1) {
       Place(layout, kType1Fields);
     } else {
       Place(layout, kType2Fields);
     }
   }
   for (int number = firstValueField; number <= lastField; ++number) {
-    if (w.RecordType == 2 && number == kType2ComputedField) {
+    if (record.Type == 2 && number == kType2ComputedField) {
       line += Type2ComputedValue(record.Body) + ";";
     } else {
       AddValueField(line, record.Body, layout[static_cast<std::size_t>(number)]);
     }
   }
-  return w.CustomerFields + line;
+  return customerFields + line;
 }
 
 }  // namespace q470

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "export/record_parts.h"
-#include "export/record_writer.h"
 
 namespace q470 {
 
-std::string KompatibelLine(const FetchState& fetch, const WriterState& w,
+// `customerFields` are the record's first three fields, each closed by ";".
+std::string KompatibelLine(const FetchState& fetch, const std::string& customerFields,
                            const RecordParts& record);
 
 }  // namespace q470

@@ -9,7 +9,14 @@ RecordParts TakeApart(const std::string& body) {
   for (char& c : dateTime) {
     if (c == ' ') c = '0';
   }
-  return {body, "20" + Positions(dateTime, 1, 6), Positions(dateTime, 7, 4)};
+  RecordParts parts;
+  parts.Body = body;
+  parts.Type = TextToInt(Positions(body, 1, 2));
+  parts.Subtype = TextToInt(Positions(body, 3, 1));
+  parts.DateField = "20" + Positions(dateTime, 1, 6);
+  parts.TimeField = Positions(dateTime, 7, 4);
+  parts.ZivDate = DateDigitsToText(parts.DateField);
+  return parts;
 }
 
 FuelEntry ChosenFuel(const FetchState& fetch, const std::string& body) {

@@ -2,6 +2,7 @@
 // types 1 and 2 name. Positions count in the body.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "export/fetch_state.h"
@@ -10,8 +11,11 @@ namespace q470 {
 
 struct RecordParts {
   std::string Body;
-  std::string DateField;  // "20" and the six date digits: JJJJMMTT
-  std::string TimeField;  // hhmm
+  std::int32_t Type = 0;     // positions 1-2
+  std::int32_t Subtype = 0;  // position 3
+  std::string DateField;     // "20" and the six date digits: JJJJMMTT
+  std::string TimeField;     // hhmm
+  std::string ZivDate;       // the date as ZIV writes it: JJJJ-MM-TT
 };
 
 // Blanks among the ten date-time characters (positions 4-13) count as "0".

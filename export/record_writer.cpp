@@ -2,6 +2,8 @@
 // file types. A record the writer cannot use leaves nothing behind.
 #include "export/record_writer.h"
 
+#include <optional>
+
 #include "export/csv_line.h"
 #include "export/kompatibel_line.h"
 #include "export/record_parts.h"
@@ -12,6 +14,7 @@ namespace q470 {
 namespace {
 
 constexpr int kBodyLength = 200;
+constexpr char kNoCustomerFields[] = ";;;";
 
 // The customer-table entry that the record names, or null when it names
 // none that this fetch read: an entry from an earlier fetch, or one beyond
@@ -23,86 +26,80 @@ const CustomerEntry* ReferencedCustomer(const FetchState& fetch, std::int32_t in
   return &fetch.CustomerTable[static_cast<std::size_t>(index) - 1];
 }
 
-void BeginOrContinueRun(FetchState& fetch, WriterState& w, const CustomerEntry& customer) {
-  w.CustomerFields = customer.Number + ";;" + RightAligned(customer.SourceNo, 0) + ";";
+// The customer a record names: the fields the Kompatibel and CSV lines
+// begin with, and the run it begins or continues (a new run puts the
+// customer's two lines into the ZIV block).
+std::string BeginOrContinueRun(WriterState& w, const CustomerEntry& customer,
+                               std::vector<std::string>& ziv) {
   if (customer.Number != w.LastCustomer) {
-    fetch.ListZiv.push_back("5300001" + customer.Number);
-    fetch.ListZiv.push_back("5300002" + customer.Number);
+    ziv.push_back("5300001" + customer.Number);
+    ziv.push_back("5300002" + customer.Number);
     w.LastCustomer = customer.Number;
     w.CustomerRecordNo = 1;
   } else {
     ++w.CustomerRecordNo;
   }
+  return customer.Number + ";;" + RightAligned(customer.SourceNo, 0) + ";";
 }
 
-// Sets the customer fields and the customer run; returns the record body.
-std::string TakeCustomer(FetchState& fetch, WriterState& w) {
-  const std::string& record = w.CurrentRecord;
-  w.CustomerFields = ";;;";
+// Takes the customer reference off `record` ("nnnn\" in front of the body);
+// returns the body.
+std::string TakeCustomer(const FetchState& fetch, WriterState& w, const std::string& record,
+                         std::string& customerFields, std::vector<std::string>& ziv) {
+  customerFields = kNoCustomerFields;
   if (record.size() < 5 || record[4] != '\\') return record;
   const CustomerEntry* customer = ReferencedCustomer(fetch, TextToInt(Positions(record, 1, 4)));
-  if (customer != nullptr) BeginOrContinueRun(fetch, w, *customer);
+  if (customer != nullptr) customerFields = BeginOrContinueRun(w, *customer, ziv);
   return Positions(record, 6, kBodyLength);
 }
 
-void BuildLines(FetchState& fetch, WriterState& w, const RecordParts& record,
-                const Requester& request) {
-  const std::int32_t type = w.RecordType;
-  const std::int32_t subtype = w.RecordSubtype;
+// False for a record of a type the files do not take.
+bool BuildLines(const FetchState& fetch, const WriterState& w, const std::string& customerFields,
+                const RecordParts& record, const Requester& request, RecordLines& lines) {
+  const std::int32_t type = record.Type;
+  const std::int32_t subtype = record.Subtype;
+  const std::int32_t run = w.CustomerRecordNo;
   if ((type == 1 || type == 2) && subtype == 1) {
-    w.Accepted = true;
-    w.KompatibelLine = KompatibelLine(fetch, w, record);
-    w.CsvLine = "2;" + w.KompatibelLine;
-    AppendBlockA(fetch, w, record);
+    lines.Kompatibel = KompatibelLine(fetch, customerFields, record);
+    lines.Csv = "2;" + lines.Kompatibel;
+    AppendBlockA(lines.Ziv, fetch, run, record);
   } else if (type == 5 && subtype == 1) {
-    w.Accepted = true;
-    w.KompatibelLine = KompatibelLine(fetch, w, record);
-    w.CsvLine = CsvLineType5(w, record);
-    AppendBlockB(fetch, w, record);
+    lines.Kompatibel = KompatibelLine(fetch, customerFields, record);
+    lines.Csv = CsvLineType5(customerFields, record);
+    AppendBlockB(lines.Ziv, fetch, run, record);
   } else if (type == 6 && subtype == 1) {
-    w.Accepted = true;
-    AppendBlockC(fetch, w);
+    AppendBlockC(lines.Ziv, fetch, run, record);
   } else if (type == 15 && subtype >= 0 && subtype <= 2) {
-    w.Accepted = true;
-    w.CsvLine = CsvLineType15(w, record);
+    lines.Csv = CsvLineType15(customerFields, record);
   } else if (type == 14 && subtype == 1) {
-    w.Accepted = true;
-    BuildCsvLineType14(w, record, request);
+    std::optional<std::string> csv = CsvLineType14(customerFields, record, request);
+    if (!csv) return false;
+    lines.Csv = std::move(*csv);
+  } else {
+    return false;
   }
+  return true;
 }
 
 }  // namespace
 
-void WriteMeasurementRecord(FetchState& fetch, WriterState& w, const Requester& request) {
-  w.KompatibelLine.clear();
-  w.CustomerFields.clear();
-  w.CsvLine.clear();
-  w.Accepted = false;
-
-  // What a rejected record has to give back.
-  const LineList::Mark zivBefore = fetch.ListZiv.Here();
-  const std::string lastCustomerBefore = w.LastCustomer;
-  const std::int32_t customerRecordNoBefore = w.CustomerRecordNo;
-
+RecordLines WriteMeasurementRecord(const FetchState& fetch, WriterState& w,
+                                   const std::string& record, const Requester& request) {
+  // Taken over only when the record is accepted.
+  WriterState next = w;
+  RecordLines lines;
   // Every ZIV block starts with its number.
-  ++w.ZivBlockNo;
-  fetch.ListZiv.push_back("5300000" + RightAligned(w.ZivBlockNo, 0));
+  ++next.ZivBlockNo;
+  lines.Ziv.push_back("5300000" + RightAligned(next.ZivBlockNo, 0));
 
-  const RecordParts record = TakeApart(TakeCustomer(fetch, w));
-  w.RecordType = TextToInt(Positions(record.Body, 1, 2));
-  w.RecordSubtype = TextToInt(Positions(record.Body, 3, 1));
-  w.ZivDate = DateDigitsToText(record.DateField);
-  BuildLines(fetch, w, record, request);
-  if (w.Accepted) return;
-
+  std::string customerFields;
+  const RecordParts parts = TakeApart(TakeCustomer(fetch, next, record, customerFields, lines.Ziv));
   // Rejected: no line in any file, and the customer run and the block
   // numbers go on as if the record had not been there.
-  w.KompatibelLine.clear();
-  w.CsvLine.clear();
-  fetch.ListZiv.BackTo(zivBefore);
-  --w.ZivBlockNo;
-  w.LastCustomer = lastCustomerBefore;
-  w.CustomerRecordNo = customerRecordNoBefore;
+  if (!BuildLines(fetch, next, customerFields, parts, request, lines)) return RecordLines{};
+  lines.Accepted = true;
+  w = std::move(next);
+  return lines;
 }
 
 }  // namespace q470

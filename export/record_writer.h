@@ -18,28 +18,29 @@ namespace q470 {
 // Sends one command to the device and returns what came back.
 using Requester = std::function<Answer(const std::string& command)>;
 
-// Working values of one fetch; start empty/zero at every fetch.
+// What carries over from one record to the next; starts empty at every fetch.
 struct WriterState {
-  std::string CurrentRecord;
-  std::string KompatibelLine;
-  std::string CsvLine;
-  std::string LastCustomer;
-  std::int32_t ZivBlockNo = 0;
-  std::string CustomerFields;
-  std::int32_t CustomerRecordNo = 0;
-  std::int32_t RecordType = 0;
-  std::int32_t RecordSubtype = 0;
-  std::string ZivDate;
-  std::int32_t ContinuationIndex = 0;
+  std::string LastCustomer;           // the customer of the current run
+  std::int32_t CustomerRecordNo = 0;  // the place of the last record in that run
+  std::int32_t ZivBlockNo = 0;        // the number of the last ZIV block
+};
+
+// The lines of one record, one list per file type. A record the writer
+// cannot use gives none, and is not Accepted.
+struct RecordLines {
   bool Accepted = false;
+  std::string Kompatibel;  // empty for a type that has none
+  std::string Csv;         // empty for a type that has none
+  // Its ZIV block, from its "5300000" number line on.
+  std::vector<std::string> Ziv;
 };
 
 // The five header lines of the ZIV file; the last carries `today`.
 void AppendZivHeader(LineList& listZiv, const Date& today);
 
-// Writes `w.CurrentRecord`: its ZIV block (from its "5300000" number line
-// on) into fetch.ListZiv and its other lines into `w`. A rejected record
-// leaves nothing behind and gives its block number back.
-void WriteMeasurementRecord(FetchState& fetch, WriterState& w, const Requester& request);
+// The lines of `record`. Only an accepted record moves `w` on: a rejected
+// one leaves the customer run and the block numbers as they were.
+RecordLines WriteMeasurementRecord(const FetchState& fetch, WriterState& w,
+                                   const std::string& record, const Requester& request);
 
 }  // namespace q470

@@ -41,16 +41,16 @@ void AddValueField(std::string& line, const std::string& source, const ValueFiel
   line += ';';
 }
 
-void AddZivValue(LineList& listZiv, const std::string& code, const std::string& source,
-                 const ValueField& field) {
+void AddZivValue(std::vector<std::string>& block, const std::string& code,
+                 const std::string& source, const ValueField& field) {
   double value = 0;
   if (!ReadValue(source, field, value)) return;
   if (code == "5356034") {
-    if (value == 0) listZiv.push_back(code + "Nein");
-    if (value == 1) listZiv.push_back(code + "Ja");
+    if (value == 0) block.push_back(code + "Nein");
+    if (value == 1) block.push_back(code + "Ja");
     return;
   }
-  listZiv.push_back(code + FloatToText(value, 0, FormOf(field.FieldScale).decimals));
+  block.push_back(code + FloatToText(value, 0, FormOf(field.FieldScale).decimals));
 }
 
 }  // namespace q470

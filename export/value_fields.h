@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "export/line_list.h"
-
 namespace q470 {
 
 enum class Scale { Whole, Tenths, Hundredths };
@@ -25,9 +23,10 @@ std::string ValueText(const std::string& source, const ValueField& field);
 // The value (nothing when blank) and the closing ";".
 void AddValueField(std::string& line, const std::string& source, const ValueField& field);
 
-// "code" + value as one ZIV line, unless the field is blank. "5356034" is a
-// yes/no field: 0 gives "Nein", 1 gives "Ja", anything else no line.
-void AddZivValue(LineList& listZiv, const std::string& code, const std::string& source,
-                 const ValueField& field);
+// "code" + value as one line of a ZIV block, unless the field is blank.
+// "5356034" is a yes/no field: 0 gives "Nein", 1 gives "Ja", anything else
+// no line.
+void AddZivValue(std::vector<std::string>& block, const std::string& code,
+                 const std::string& source, const ValueField& field);
 
 }  // namespace q470

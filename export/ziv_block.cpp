@@ -1,6 +1,7 @@
 #include "export/ziv_block.h"
 
 #include "base/scan.h"
+#include "export/record_writer.h"
 #include "export/value_fields.h"
 
 namespace q470 {
@@ -29,9 +30,10 @@ constexpr ZivValue kBlockBValues[] = {
     {"8000053", {22, 5, Scale::Whole}},
 };
 
-void AppendRunAndDate(FetchState& fetch, const WriterState& w) {
-  fetch.ListZiv.push_back("5356000" + RightAligned(w.CustomerRecordNo, 0));
-  fetch.ListZiv.push_back("5356004" + w.ZivDate);
+void AppendRunAndDate(std::vector<std::string>& block, std::int32_t run,
+                      const RecordParts& record) {
+  block.push_back("5356000" + RightAligned(run, 0));
+  block.push_back("5356004" + record.ZivDate);
 }
 
 }  // namespace
@@ -44,25 +46,28 @@ void AppendZivHeader(LineList& listZiv, const Date& today) {
   listZiv.push_back("0040000" + DateToText(today));
 }
 
-void AppendBlockA(FetchState& fetch, const WriterState& w, const RecordParts& record) {
-  fetch.ListZiv.push_back("5351130" + ChosenFuel(fetch, record.Body).Name);
-  AppendRunAndDate(fetch, w);
-  for (const ZivValue& v : kBlockAValues) AddZivValue(fetch.ListZiv, v.code, record.Body, v.field);
-  fetch.ListZiv.push_back("5356070" + fetch.DeviceIdent);
+void AppendBlockA(std::vector<std::string>& block, const FetchState& fetch, std::int32_t run,
+                  const RecordParts& record) {
+  block.push_back("5351130" + ChosenFuel(fetch, record.Body).Name);
+  AppendRunAndDate(block, run, record);
+  for (const ZivValue& v : kBlockAValues) AddZivValue(block, v.code, record.Body, v.field);
+  block.push_back("5356070" + fetch.DeviceIdent);
 }
 
-void AppendBlockB(FetchState& fetch, const WriterState& w, const RecordParts& record) {
-  AppendRunAndDate(fetch, w);
-  for (const ZivValue& v : kBlockBValues) AddZivValue(fetch.ListZiv, v.code, record.Body, v.field);
-  fetch.ListZiv.push_back("5356070" + fetch.DeviceIdent);
+void AppendBlockB(std::vector<std::string>& block, const FetchState& fetch, std::int32_t run,
+                  const RecordParts& record) {
+  AppendRunAndDate(block, run, record);
+  for (const ZivValue& v : kBlockBValues) AddZivValue(block, v.code, record.Body, v.field);
+  block.push_back("5356070" + fetch.DeviceIdent);
 }
 
-void AppendBlockC(FetchState& fetch, const WriterState& w) {
-  AppendRunAndDate(fetch, w);
+void AppendBlockC(std::vector<std::string>& block, const FetchState& fetch, std::int32_t run,
+                  const RecordParts& record) {
+  AppendRunAndDate(block, run, record);
   // A type-6 record carries no value for this code; the receiving side
   // expects the line, so it stands with a zero.
-  fetch.ListZiv.push_back("5356024" + FloatToText(0, 0, 1));
-  fetch.ListZiv.push_back("5356070" + fetch.DeviceIdent);
+  block.push_back("5356024" + FloatToText(0, 0, 1));
+  block.push_back("5356070" + fetch.DeviceIdent);
 }
 
 }  // namespace q470

@@ -44,7 +44,7 @@ class Fetch {
     host_.SetStatus("Starten");
 
     const Answer identification = OpenExchange(link_);
-    if (!identification.Complete) return ReadEnd::LinkFailed;
+    if (!identification.Complete()) return ReadEnd::LinkFailed;
     f_.DeviceIdent = identification.Text;
     if (!WriteZivIdent()) return ReadEnd::ZividNotWritten;
     const Requester request = [this](const std::string& command) {
@@ -130,7 +130,7 @@ void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType
 
 ReadEnd ReadDeviceImage(DeviceLink& link, Host& host, ImageRecorder& image) {
   const AnswersKept kept(link, image);
-  if (!OpenExchange(link).Complete || !link.SendRequest(command::kZivIdent).Complete) {
+  if (!OpenExchange(link).Complete() || !link.SendRequest(command::kZivIdent).Complete()) {
     return ReadEnd::LinkFailed;
   }
   // Only what the image needs: a list for the smallest file type is made

@@ -24,7 +24,7 @@ class StoredData {
  private:
   bool ReadFuels() {
     const Answer count = request_(command::kFuelCount);
-    if (!count.Complete) return false;
+    if (!count.Complete()) return false;
     int position = 1;
     std::int32_t n = TextToInt(NextField(count.Text, position));
     if (n > kFuelTableSize) n = kFuelTableSize;
@@ -33,7 +33,7 @@ class StoredData {
     for (std::int32_t i = 1; i <= n; ++i) {
       host_.SetProgress("Brennstoffe " + RightAligned(i, 0), i, n);
       const Answer entry = request_(command::Fuel(i));
-      if (!entry.Complete) return false;
+      if (!entry.Complete()) return false;
       int pos = 1;
       NextField(entry.Text, pos);
       FuelEntry& fuel = f_.FuelTable[i];
@@ -64,7 +64,7 @@ class StoredData {
     for (std::int32_t i = 0; i < count; ++i) {
       host_.SetProgress("Kundennr " + RightAligned(i, 0), i, count);
       const Answer entry = request_(command::Customer(i));
-      if (!entry.Complete) return false;
+      if (!entry.Complete()) return false;
       if (entry.IsRefusal()) break;
       CustomerEntry& customer = f_.CustomerTable[static_cast<std::size_t>(i)];
       customer.Number = TrimBlanks(Positions(entry.Text, 1, 16));
@@ -77,11 +77,12 @@ class StoredData {
   // False when a request got no answer, the writer's included.
   bool ReadMeasurements(const FetchClock& now) {
     WriterState w;
-    AppendZivHeader(f_.ListZiv, now().Day);
+    const Date today = now().Day;
+    if (type_ == FileType::Ziv) AppendZivHeader(f_.ListZiv, today);
     bool answered = true;
     const Requester request = [this, &answered](const std::string& command) {
       const Answer answer = request_(command);
-      if (!answer.Complete) answered = false;
+      if (!answer.Complete()) answered = false;
       return answer;
     };
     for (std::int32_t i = 0; i < f_.MeasurementCount && answered; ++i) {
@@ -89,18 +90,23 @@ class StoredData {
       const Answer record = request(command::Record(i));
       // Nothing of this fetch will be saved after a time-out, and every
       // further request would send nothing: stop reading.
-      if (!record.Complete) break;
+      if (!record.Complete()) break;
       // No record at this index: the records have all been read.
       if (record.IsRefusal()) break;
-      w.CurrentRecord = record.Text;
-      WriteMeasurementRecord(f_, w, request);
+      const RecordLines lines = WriteMeasurementRecord(f_, w, record.Text, request);
       // Only the list that will be saved is kept: a large memory would
       // otherwise be held three times over.
-      if (type_ == FileType::Kompatibel && !w.KompatibelLine.empty()) {
-        f_.ListKompatibel.push_back(w.KompatibelLine);
+      switch (type_) {
+        case FileType::Kompatibel:
+          if (!lines.Kompatibel.empty()) f_.ListKompatibel.push_back(lines.Kompatibel);
+          break;
+        case FileType::Csv:
+          if (!lines.Csv.empty()) f_.ListCsv.push_back(lines.Csv);
+          break;
+        case FileType::Ziv:
+          for (const std::string& line : lines.Ziv) f_.ListZiv.push_back(line);
+          break;
       }
-      if (type_ == FileType::Csv && !w.CsvLine.empty()) f_.ListCsv.push_back(w.CsvLine);
-      if (type_ != FileType::Ziv) f_.ListZiv.clear();
     }
     return answered;
   }

@@ -129,7 +129,6 @@ void WriteOne(Fetch& f, const std::string& record) {
 
   // The writer opens the block with the next number.
   const std::string numberLine = "5300000" + q470::RightAligned(w.ZivBlockNo + 1, 0);
-  w.CurrentRecord = record;
 
   std::vector<std::string> commands;
   bool refused = false;
@@ -142,9 +141,11 @@ void WriteOne(Fetch& f, const std::string& record) {
       f.replies.pop_front();
     }
     refused = !reply.empty() && reply[0] == '\\';
-    return q470::Answer{true, reply};
+    return q470::Answer{q470::AnswerEnd::Complete, reply};
   };
-  q470::WriteMeasurementRecord(f.state, w, request);
+  const q470::RecordLines lines = q470::WriteMeasurementRecord(f.state, w, record, request);
+  // What the fetch of a ZIV file does with them.
+  for (const std::string& line : lines.Ziv) f.state.ListZiv.push_back(line);
   const std::vector<std::string> ziv = f.state.ListZiv.Lines();
 
   const std::string body =
@@ -163,12 +164,12 @@ void WriteOne(Fetch& f, const std::string& record) {
     Check(commands.size() == 3 || refused, "three continuation requests unless one was refused");
   }
 
-  if (!w.Accepted) {
+  if (!lines.Accepted) {
     Check(ziv.size() == zivSizeBefore && (ziv.empty() || ziv.back() == lastLineBefore),
           "a rejected record leaves no ZIV line");
     Check(w.ZivBlockNo == static_cast<std::int32_t>(q470::TextToInt(numberLine.substr(7))) - 1,
           "a rejected record gives its block number back");
-    Check(w.KompatibelLine.empty() && w.CsvLine.empty(), "a rejected record gives no line");
+    Check(lines.Kompatibel.empty() && lines.Csv.empty(), "a rejected record gives no line");
     Check(w.LastCustomer == lastCustomerBefore && w.CustomerRecordNo == customerRecordNoBefore,
           "a rejected record leaves the customer run as it was");
     return;
@@ -180,26 +181,26 @@ void WriteOne(Fetch& f, const std::string& record) {
   Check(ziv[zivSizeBefore] == numberLine, "the block starts with its record number");
   for (std::size_t i = zivSizeBefore; i < ziv.size(); ++i)
     Check(IsZivLine(ziv[i]), "every ZIV line starts with a seven-digit code");
-  Check(w.KompatibelLine.empty() || w.KompatibelLine.back() == ';',
+  Check(lines.Kompatibel.empty() || lines.Kompatibel.back() == ';',
         "a Kompatibel line ends with ';'");
-  Check(w.CsvLine.empty() || w.CsvLine.back() == ';', "a CSV line ends with ';'");
+  Check(lines.Csv.empty() || lines.Csv.back() == ';', "a CSV line ends with ';'");
 
   const bool countable = FieldsCountable(f, record);
   if (type == 1 || type == 2) {
-    Check(w.CsvLine == "2;" + w.KompatibelLine,
+    Check(lines.Csv == "2;" + lines.Kompatibel,
           "the CSV line of types 1 and 2 is the Kompatibel line");
-    if (countable) Check(Fields(w.KompatibelLine) == 39, "types 1 and 2 have 39 Kompatibel fields");
+    if (countable) Check(Fields(lines.Kompatibel) == 39, "types 1 and 2 have 39 Kompatibel fields");
   } else if (type == 5) {
     if (countable)
-      Check(Fields(w.KompatibelLine) == 37 && Fields(w.CsvLine) == 8, "type 5 has 37 and 8 fields");
+      Check(Fields(lines.Kompatibel) == 37 && Fields(lines.Csv) == 8, "type 5 has 37 and 8 fields");
   } else if (type == 6) {
-    Check(w.KompatibelLine.empty() && w.CsvLine.empty(), "type 6 writes ZIV lines only");
+    Check(lines.Kompatibel.empty() && lines.Csv.empty(), "type 6 writes ZIV lines only");
   } else if (type == 14) {
-    Check(w.KompatibelLine.empty() && commands.size() == 3, "type 14 asks for three blocks");
-    if (countable) Check(Fields(w.CsvLine) == 98, "type 14 has 98 CSV fields");
+    Check(lines.Kompatibel.empty() && commands.size() == 3, "type 14 asks for three blocks");
+    if (countable) Check(Fields(lines.Csv) == 98, "type 14 has 98 CSV fields");
   } else if (type == 15) {
-    Check(w.KompatibelLine.empty(), "type 15 has no Kompatibel line");
-    if (countable) Check(Fields(w.CsvLine) == 38, "type 15 has 38 CSV fields");
+    Check(lines.Kompatibel.empty(), "type 15 has no Kompatibel line");
+    if (countable) Check(Fields(lines.Csv) == 38, "type 15 has 38 CSV fields");
     Check(ziv.size() == zivSizeBefore + 1 || ziv.size() == zivSizeBefore + 3,
           "type 15 adds its number line and perhaps the customer lines");
   } else {

@@ -18,7 +18,7 @@ enum class Check { Kept, NotKept, LinkFailed };
 Check NewestImageHoldsAll(DeviceLink& link, ImageKeeper& archive,
                           const std::string& identification) {
   const Answer counts = link.SendRequest(command::kCounts);
-  if (!counts.Complete) return Check::LinkFailed;
+  if (!counts.Complete()) return Check::LinkFailed;
   if (counts.IsRefusal()) return Check::NotKept;
   const std::int32_t records = TextToInt(Positions(counts.Text, 1, 5));
   // By its own count the device holds no measurement: nothing to lose.
@@ -28,7 +28,7 @@ Check NewestImageHoldsAll(DeviceLink& link, ImageKeeper& archive,
   if (AnswerFromImage(image, command::kCounts).Text != counts.Text) return Check::NotKept;
   const std::string last = command::Record(records - 1);
   const Answer record = link.SendRequest(last);
-  if (!record.Complete) return Check::LinkFailed;
+  if (!record.Complete()) return Check::LinkFailed;
   return AnswerFromImage(image, last).Text == record.Text ? Check::Kept : Check::NotKept;
 }
 

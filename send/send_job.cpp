@@ -53,7 +53,7 @@ enum class SendEnd { Done, LinkFailed, NotKept, ClearRefused, RecordRefused };
 // refused) when the send must stop.
 bool Unlocked(DeviceLink& link, Host& host, const char* code) {
   const Answer answer = link.SendRequest(code);
-  if (!answer.Complete) return false;
+  if (!answer.Complete()) return false;
   if (answer.IsRefusal()) {
     host.ShowError("KT470 verweigert das Löschen der Kundennummern", ExitStatus::DeviceRefused);
     return false;
@@ -68,7 +68,7 @@ SendEnd WriteCustomers(DeviceLink& link, Host& host, const std::vector<std::stri
   host.SetBusyCursor(true);
   host.SetStatus("Starten");
   const Answer identification = OpenExchange(link);
-  if (!identification.Complete) return SendEnd::LinkFailed;
+  if (!identification.Complete()) return SendEnd::LinkFailed;
   // Unlock, then have the device delete its customers and measurements. A
   // device that refuses either keeps its old data: customers written now
   // would be added to the old ones. With an archive, the measurements are
@@ -94,7 +94,7 @@ SendEnd WriteCustomers(DeviceLink& link, Host& host, const std::vector<std::stri
                      static_cast<long>(count));
     if (!HasText(customers[i])) continue;
     const Answer answer = link.SendRequest(command::WriteCustomer(CustomerRecord(customers[i])));
-    if (!answer.Complete) return SendEnd::LinkFailed;
+    if (!answer.Complete()) return SendEnd::LinkFailed;
     // The device refuses a record when its memory is full.
     if (answer.IsRefusal()) {
       host.ShowError("Speicherfehler / -Überlauf", ExitStatus::DeviceRefused);

@@ -78,7 +78,7 @@ class Sim : public ::testing::Test {
   // by reopening, so the next request goes out).
   std::string Ask(const std::string& command) {
     const Answer answer = link_->SendRequest(command);
-    if (answer.Complete) return answer.Text;
+    if (answer.Complete()) return answer.Text;
     link_->CloseLink();
     EXPECT_TRUE(link_->OpenLink());
     return "<no answer>";

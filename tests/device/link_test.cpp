@@ -59,7 +59,7 @@ class LinkOnSim : public ::testing::Test {
   // Sends and expects a reply without any box.
   std::string Ask(const std::string& command) {
     const Answer answer = link_->SendRequest(command);
-    EXPECT_TRUE(answer.Complete) << command;
+    EXPECT_TRUE(answer.Complete()) << command;
     EXPECT_FALSE(link_->Failed()) << command;
     return answer.Text;
   }
@@ -155,7 +155,7 @@ TEST_F(LinkOnSim, ReplyCutOffByTheTimeOutIsWhatArrived) {
     link_->Tick();
   };
   const Answer cut = link_->SendRequest("R212");
-  EXPECT_FALSE(cut.Complete);
+  EXPECT_FALSE(cut.Complete());
   EXPECT_EQ(cut.Text, std::string("ZIV-KT\n470\0-", 13));
   EXPECT_EQ(link_->TicksLeft(), 0);
   EXPECT_TRUE(NoAnswerBoxOnly());
@@ -189,7 +189,7 @@ TEST_F(LinkOnSim, ReplyLongerThanTheLineBufferIsNoShortReply) {
   const std::string longReply = "A" + std::string(6000, 'x');
   Connect({}, "R004 " + longReply + "\nR212\n");
   const Answer answer = link_->SendRequest("R004");
-  EXPECT_TRUE(!answer.Complete || answer.Text.size() > 2048) << answer.Text.size();
+  EXPECT_TRUE(!answer.Complete() || answer.Text.size() > 2048) << answer.Text.size();
   EXPECT_EQ(answer.Text.substr(0, 4), "Axxx");
 }
 
@@ -218,7 +218,7 @@ TEST_F(LinkOnSim, TheDeviceAnswersOnlyAtItsOwnLineSettings) {
     UsePort({1, sim_->DevicePath(), false});
     c.change(*link_);
     ASSERT_TRUE(link_->OpenLink()) << c.what;
-    EXPECT_FALSE(link_->SendRequest("R004").Complete) << c.what;
+    EXPECT_FALSE(link_->SendRequest("R004").Complete()) << c.what;
     EXPECT_TRUE(NoAnswerBoxOnly()) << c.what;
     EXPECT_TRUE(sim_->Log().empty()) << c.what << ": the device took a request";
     link_->CloseLink();
@@ -231,7 +231,7 @@ TEST_F(LinkOnSim, TheDeviceAnswersOnlyAtItsOwnLineSettings) {
 TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {
   Connect({"--late", "R004:1200"});
   const Answer late = link_->SendRequest("R004");
-  EXPECT_FALSE(late.Complete);
+  EXPECT_FALSE(late.Complete());
   EXPECT_TRUE(link_->Failed());
   EXPECT_EQ(link_->TicksLeft(), 0);
   EXPECT_EQ(late.Text, "");
@@ -240,7 +240,7 @@ TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {
 
   for (const char* command : {"R002", "R212"}) {
     const Answer later = link_->SendRequest(command);
-    EXPECT_FALSE(later.Complete);
+    EXPECT_FALSE(later.Complete());
     EXPECT_EQ(later.Text, "");
     EXPECT_TRUE(link_->Failed());
   }
@@ -256,9 +256,45 @@ TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {
   EXPECT_EQ(sim_->Log(), std::vector<std::string>{"R004"});
 }
 
+// A request without its reply says why, and the trace notes the same once;
+// the requests after it are not sent, and say so without a note.
+TEST_F(LinkOnSim, AFailedRequestSaysWhyAndTheTraceNotesIt) {
+  const struct {
+    std::vector<std::string> simArgs;
+    AnswerEnd end;
+    std::string note;
+  } cases[] = {
+      {{"--late", "R004:1200"}, AnswerEnd::TimedOut, "--  no answer\n"},
+      {{"--no-answer", "R004"}, AnswerEnd::TimedOut, "--  no answer\n"},
+      {{"--hangup-mid", "R004"}, AnswerEnd::LineLost, "--  line lost (hang-up)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.simArgs[0]);
+    host_.boxes.clear();
+    host_.ClearFailure();
+    Connect(c.simArgs);
+    const fs::path file = dir_ / "trace.txt";
+    {
+      ByteTrace trace(file.string());
+      link_->SetTrace(&trace);
+      EXPECT_EQ(link_->SendRequest("R004").End, c.end);
+      EXPECT_EQ(link_->SendRequest("R002").End, AnswerEnd::NotSent);
+      link_->SetTrace(nullptr);
+    }
+    link_->CloseLink();
+    EXPECT_TRUE(NoAnswerBoxOnly());
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t note = text.find(c.note);
+    EXPECT_NE(note, std::string::npos) << text;
+    EXPECT_EQ(text.find("--  ", note + 1), std::string::npos) << "one note only: " << text;
+    EXPECT_EQ(text.find("52 30 30 32"), std::string::npos) << "R002 was sent: " << text;
+  }
+}
+
 TEST_F(LinkOnSim, NextJobOpensAgainAndClearsTheFlag) {
   Connect({"--no-answer", "R004"});
-  ASSERT_FALSE(link_->SendRequest("R004").Complete);
+  ASSERT_FALSE(link_->SendRequest("R004").Complete());
   ASSERT_TRUE(link_->Failed());
   link_->CloseLink();
   EXPECT_FALSE(link_->Serial.Ready);
@@ -274,7 +310,7 @@ TEST_F(LinkOnSim, NextJobOpensAgainAndClearsTheFlag) {
 // again in the same job neither looks the port up nor clears the failure.
 TEST_F(LinkOnSim, OpenLinkWhileReadyChangesNothing) {
   Connect({"--no-answer", "R004"});
-  ASSERT_FALSE(link_->SendRequest("R004").Complete);
+  ASSERT_FALSE(link_->SendRequest("R004").Complete());
   const auto handle = link_->Serial.Handle;
   EXPECT_FALSE(link_->OpenLink());
   EXPECT_EQ(lookups_, 1);
@@ -288,14 +324,14 @@ TEST_F(LinkOnSim, OpenLinkWhileReadyChangesNothing) {
 TEST_F(LinkOnSim, HangUpInTheMiddleOfAReplyEndsTheWaitAtOnce) {
   Connect({"--hangup-mid", "R004"});
   const Answer cut = link_->SendRequest("R004");
-  EXPECT_FALSE(cut.Complete);
+  EXPECT_FALSE(cut.Complete());
   EXPECT_TRUE(link_->Failed());
   EXPECT_GT(link_->TicksLeft(), 0);
   EXPECT_TRUE(link_->Serial.LineLost());
   EXPECT_EQ(kIdent.compare(0, cut.Text.size(), cut.Text), 0) << cut.Text;
   EXPECT_TRUE(NoAnswerBoxOnly());
 
-  EXPECT_FALSE(link_->SendRequest("R002").Complete);
+  EXPECT_FALSE(link_->SendRequest("R002").Complete());
   EXPECT_TRUE(NoAnswerBoxOnly());
   link_->CloseLink();
   EXPECT_FALSE(link_->Serial.Ready);
@@ -304,7 +340,7 @@ TEST_F(LinkOnSim, HangUpInTheMiddleOfAReplyEndsTheWaitAtOnce) {
 TEST_F(LinkOnSim, HangUpBetweenRequestsFailsTheNextOne) {
   Connect({"--hangup-after", "1"});
   EXPECT_EQ(Ask("R004"), kIdent);
-  EXPECT_FALSE(link_->SendRequest("R002").Complete);
+  EXPECT_FALSE(link_->SendRequest("R002").Complete());
   EXPECT_TRUE(link_->Failed());
   EXPECT_GT(link_->TicksLeft(), 0);
   EXPECT_TRUE(NoAnswerBoxOnly());
@@ -317,7 +353,7 @@ TEST_F(LinkOnSim, UnpluggedBeforeTheJobStartsFailsItsFirstRequest) {
   pty.HangUp();
   link_->PurgeInput();  // returns on the dead line, leaving the report to the request
   EXPECT_FALSE(link_->Failed());
-  EXPECT_FALSE(link_->SendRequest("R004").Complete);
+  EXPECT_FALSE(link_->SendRequest("R004").Complete());
   EXPECT_TRUE(link_->Failed());
   EXPECT_GT(link_->TicksLeft(), 0);
   EXPECT_TRUE(NoAnswerBoxOnly());
@@ -365,7 +401,8 @@ TEST_F(LinkOnSim, AReplyLongerThanAnyRealOneFailsAtOnce) {
     link_->CloseLink();
     device.join();
     link_->SetTrace(nullptr);
-    EXPECT_EQ(answer.Complete, c.complete) << c.length;
+    EXPECT_EQ(answer.Complete(), c.complete) << c.length;
+    EXPECT_EQ(answer.End, c.complete ? AnswerEnd::Complete : AnswerEnd::TooLong) << c.length;
     EXPECT_LE(answer.Text.size(), kMaxReplyBytes) << c.length;
     if (c.complete) {
       EXPECT_TRUE(host_.boxes.empty()) << c.length;
@@ -438,8 +475,7 @@ TEST_F(OpenLinkFailure, PortInUseByAnotherProgram) {
   test::PtyPair pty;
   TSerial other;
   other.DevicePath = pty.SlavePath();
-  other.Open();
-  ASSERT_FALSE(other.Failed);
+  ASSERT_TRUE(other.Open().Opened());
   UsePort({1, pty.SlavePath(), false});
   EXPECT_FALSE(link_->OpenLink());
   ASSERT_EQ(host_.boxes.size(), 1u);
@@ -493,8 +529,7 @@ TEST_F(OpenLinkFailure, SettingsRefusedAndThePortReleased) {
 
   TSerial next;  // nobody holds it any more
   next.DevicePath = notATerminal.string();
-  next.Open();
-  EXPECT_FALSE(next.Failed);
+  EXPECT_TRUE(next.Open().Opened());
   next.Close();
 }
 

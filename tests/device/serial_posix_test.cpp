@@ -26,10 +26,8 @@ class SerialOnPty : public ::testing::Test {
     port_.DevicePath = pty_.SlavePath();
   }
   void OpenAndConfigure(TSerial& port) {
-    port.Open();
-    ASSERT_FALSE(port.Failed);
-    port.Configure();
-    ASSERT_FALSE(port.Failed);
+    ASSERT_TRUE(port.Open().Opened());
+    ASSERT_TRUE(port.Configure());
   }
   // Everything the port has received, waiting up to a second for `count` bytes.
   std::string ReceiveAll(std::size_t count) {
@@ -73,20 +71,16 @@ void ExpectCrLinesNineHundredBaud8N1(int fd) {
 }
 
 TEST_F(SerialOnPty, ConfiguresNineHundredBaudCrLinesWithDtrAndRtsOn) {
-  port_.Open();
-  EXPECT_FALSE(port_.Failed);
+  EXPECT_TRUE(port_.Open().Opened());
   EXPECT_FALSE(port_.Ready);  // open is not ready yet
-  port_.Configure();
-  EXPECT_FALSE(port_.Failed);
+  EXPECT_TRUE(port_.Configure());
   EXPECT_TRUE(port_.Ready);
   ExpectCrLinesNineHundredBaud8N1(port_.PollFd());
   EXPECT_EQ(port_.PlatformState(), nullptr);  // termios holds the whole line
 
   // A pseudo-terminal has no modem lines; that is no failure.
-  port_.SetDtr(true);
-  EXPECT_FALSE(port_.Failed);
-  port_.SetRts(true);
-  EXPECT_FALSE(port_.Failed);
+  EXPECT_TRUE(port_.SetDtr(true));
+  EXPECT_TRUE(port_.SetRts(true));
   int lines = 0;
   if (::ioctl(port_.PollFd(), TIOCMGET, &lines) == 0) {
     EXPECT_EQ(lines & (TIOCM_DTR | TIOCM_RTS), TIOCM_DTR | TIOCM_RTS);
@@ -97,14 +91,13 @@ TEST_F(SerialOnPty, ConfiguresNineHundredBaudCrLinesWithDtrAndRtsOn) {
 
 using Change = void (*)(TSerial&);
 
-// `port` opened on `pty` with one setting changed, then configured: Failed
-// says whether the line refused the settings.
-void OpenAndConfigureChanged(test::PtyPair& pty, TSerial& port, Change change) {
+// `port` opened on `pty` with one setting changed, then configured: the
+// result says whether the line took the settings.
+void OpenAndConfigureChanged(test::PtyPair& pty, TSerial& port, Change change, bool& configured) {
   port.DevicePath = pty.SlavePath();
   change(port);
-  port.Open();
-  ASSERT_FALSE(port.Failed);
-  port.Configure();
+  ASSERT_TRUE(port.Open().Opened());
+  configured = port.Configure();
 }
 
 // Settings other than the link's that a Linux line can take, read back.
@@ -126,8 +119,9 @@ TEST(Serial, OtherSettingsReachTermios) {
   for (const Case& c : cases) {
     test::PtyPair pty;
     TSerial port;
-    ASSERT_NO_FATAL_FAILURE(OpenAndConfigureChanged(pty, port, c.change)) << c.what;
-    ASSERT_FALSE(port.Failed) << c.what;
+    bool configured = false;
+    ASSERT_NO_FATAL_FAILURE(OpenAndConfigureChanged(pty, port, c.change, configured)) << c.what;
+    ASSERT_TRUE(configured) << c.what;
     termios line{};
     ASSERT_EQ(::tcgetattr(port.PollFd(), &line), 0) << c.what;
     EXPECT_EQ(line.c_cflag & (CSTOPB | CRTSCTS), c.cflags) << c.what;
@@ -148,8 +142,9 @@ TEST_F(SerialOnPty, PassesEveryByteValueUnchangedBothWays) {
   // No CR->LF, no XON/XOFF eaten, no ^C, ^D, NUL or 0x7F taken as a command.
   EXPECT_EQ(ReceiveAll(all.size() + 1), all + "\r");
 
-  for (char c : all) port_.WriteByte(static_cast<std::uint8_t>(c));
-  EXPECT_FALSE(port_.Failed);
+  bool written = true;
+  for (char c : all) written = port_.WriteByte(static_cast<std::uint8_t>(c)) && written;
+  EXPECT_TRUE(written);
   EXPECT_EQ(pty_.Receive(all.size()), all);  // no LF->CR LF on the way out
 }
 
@@ -230,12 +225,10 @@ TEST_F(SerialOnPty, NotReadyPortReadsNothingAndIgnoresModemLines) {
   EXPECT_FALSE(port_.HasInput());
   EXPECT_EQ(port_.PollFd(), -1);
 
-  for (bool before : {false, true}) {
-    port_.Failed = before;
-    port_.SetDtr(true);
-    port_.SetRts(true);
-    EXPECT_EQ(port_.Failed, before);
-  }
+  // No line is set, and nothing else changes.
+  EXPECT_FALSE(port_.SetDtr(true));
+  EXPECT_FALSE(port_.SetRts(true));
+  EXPECT_FALSE(port_.Ready);
   EXPECT_EQ(port_.Handle, 0);
 
   port_.Close();
@@ -246,8 +239,7 @@ TEST_F(SerialOnPty, NotReadyPortReadsNothingAndIgnoresModemLines) {
 TEST_F(SerialOnPty, OpenWhileReadyFailsAndChangesNothing) {
   OpenAndConfigure(port_);
   const auto handle = port_.Handle;
-  port_.Open();
-  EXPECT_TRUE(port_.Failed);
+  EXPECT_FALSE(port_.Open().Opened());
   EXPECT_TRUE(port_.Ready);
   EXPECT_EQ(port_.Handle, handle);
   port_.Close();
@@ -259,16 +251,16 @@ TEST_F(SerialOnPty, SecondOpenFailsUntilTheFirstCloses) {
   OpenAndConfigure(port_);
   TSerial other;
   other.DevicePath = pty_.SlavePath();
-  other.Open();
-  EXPECT_TRUE(other.Failed);
+  const OpenResult refused = other.Open();
+  EXPECT_FALSE(refused.Opened());
   EXPECT_EQ(other.Handle, 0);
-  EXPECT_EQ(other.FailedBecause, OpenFailure::Busy);
+  EXPECT_EQ(refused.Failure, OpenFailure::Busy);
 
   port_.Close();
-  other.Open();
-  EXPECT_FALSE(other.Failed);
-  EXPECT_EQ(other.FailedBecause, OpenFailure::None);
-  EXPECT_EQ(other.SystemError, 0);
+  const OpenResult opened = other.Open();
+  EXPECT_TRUE(opened.Opened());
+  EXPECT_EQ(opened.Failure, OpenFailure::None);
+  EXPECT_EQ(opened.SystemError, 0);
   other.Close();
 }
 
@@ -300,12 +292,12 @@ TEST(Serial, OpenOfAMissingDeviceFailsWithoutHandle) {
   for (const auto& c : cases) {
     TSerial port;
     port.DevicePath = c.path;
-    port.Open();
-    EXPECT_TRUE(port.Failed) << c.path;
+    const OpenResult opened = port.Open();
+    EXPECT_FALSE(opened.Opened()) << c.path;
     EXPECT_EQ(port.Handle, 0) << c.path;
     EXPECT_FALSE(port.Ready) << c.path;
-    EXPECT_EQ(port.FailedBecause, OpenFailure::NotThere) << c.path;
-    EXPECT_EQ(port.SystemError, c.error) << c.path;
+    EXPECT_EQ(opened.Failure, OpenFailure::NotThere) << c.path;
+    EXPECT_EQ(opened.SystemError, c.error) << c.path;
   }
 }
 
@@ -314,18 +306,18 @@ TEST(Serial, OpenOfAMissingDeviceFailsWithoutHandle) {
 TEST_F(SerialOnPty, PortHeldByAnotherProcessIsBusy) {
   test::PortHolderProcess other(pty_.SlavePath(), "minicom");
   ASSERT_TRUE(other.Holds());
-  port_.Open();
-  EXPECT_TRUE(port_.Failed);
+  const OpenResult opened = port_.Open();
+  EXPECT_FALSE(opened.Opened());
   EXPECT_EQ(port_.Handle, 0);
-  EXPECT_EQ(port_.FailedBecause, OpenFailure::Busy);
-  EXPECT_EQ(port_.SystemError, ::geteuid() == 0 ? EWOULDBLOCK : EBUSY);
+  EXPECT_EQ(opened.Failure, OpenFailure::Busy);
+  EXPECT_EQ(opened.SystemError, ::geteuid() == 0 ? EWOULDBLOCK : EBUSY);
 }
 
 TEST_F(SerialOnPty, PortWithoutPermissionSaysSo) {
   const int result = test::WithoutPermission(pty_.SlavePath(), [this] {
-    port_.Open();
-    return port_.Failed && port_.FailedBecause == OpenFailure::NoPermission &&
-                   port_.SystemError == EACCES
+    const OpenResult opened = port_.Open();
+    return !opened.Opened() && opened.Failure == OpenFailure::NoPermission &&
+                   opened.SystemError == EACCES
                ? 0
                : 1;
   });
@@ -339,17 +331,14 @@ TEST(Serial, RefusedSettingsLeaveThePortUnreadyAndCloseReleasesIt) {
   std::ofstream(file) << "x";
   TSerial port;
   port.DevicePath = file.string();
-  port.Open();
-  ASSERT_FALSE(port.Failed);
-  port.Configure();
-  EXPECT_TRUE(port.Failed);
+  ASSERT_TRUE(port.Open().Opened());
+  EXPECT_FALSE(port.Configure());
   EXPECT_FALSE(port.Ready);
 
   port.Close();
   TSerial other;  // the lock is gone with the descriptor
   other.DevicePath = file.string();
-  other.Open();
-  EXPECT_FALSE(other.Failed);
+  EXPECT_TRUE(other.Open().Opened());
   other.Close();
   std::filesystem::remove(file);
 }
@@ -369,8 +358,9 @@ TEST(Serial, SettingsThePlatformCannotExpressAreRefused) {
   for (const Case& c : cases) {
     test::PtyPair pty;
     TSerial port;
-    ASSERT_NO_FATAL_FAILURE(OpenAndConfigureChanged(pty, port, c.change)) << c.what;
-    EXPECT_TRUE(port.Failed) << c.what;
+    bool configured = true;
+    ASSERT_NO_FATAL_FAILURE(OpenAndConfigureChanged(pty, port, c.change, configured)) << c.what;
+    EXPECT_FALSE(configured) << c.what;
     EXPECT_FALSE(port.Ready) << c.what;
     port.Close();
   }

@@ -165,7 +165,8 @@ const std::vector<Exchange> kFetch = {
 
 DeviceImage ImageOfFetch() {
   DeviceImage image;
-  for (const Exchange& e : kFetch) TakeAnswer(image, e.command, Answer{true, e.reply});
+  for (const Exchange& e : kFetch)
+    TakeAnswer(image, e.command, Answer{AnswerEnd::Complete, e.reply});
   return image;
 }
 
@@ -182,7 +183,7 @@ TEST(DeviceImage, AnswersEveryRequestOfTheFetchAsTheDeviceDid) {
   const DeviceImage image = ImageOfFetch();
   for (const Exchange& e : kFetch) {
     const Answer answer = AnswerFromImage(image, e.command);
-    EXPECT_TRUE(answer.Complete) << e.command;
+    EXPECT_TRUE(answer.Complete()) << e.command;
     EXPECT_EQ(answer.Text, e.reply) << e.command;
   }
 }
@@ -197,8 +198,8 @@ TEST(DeviceImage, RefusesWhatItDoesNotHold) {
 
 TEST(DeviceImage, AnAnswerThatDidNotArriveIsNotTaken) {
   DeviceImage image;
-  TakeAnswer(image, "R004", Answer{false, "KT4"});
-  TakeAnswer(image, "R302    0", Answer{false, "01"});
+  TakeAnswer(image, "R004", Answer{AnswerEnd::TimedOut, "KT4"});
+  TakeAnswer(image, "R302    0", Answer{AnswerEnd::TimedOut, "01"});
   EXPECT_EQ(image.Identification, "");
   EXPECT_TRUE(image.Records.empty());
 }

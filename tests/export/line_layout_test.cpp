@@ -32,11 +32,11 @@ std::vector<std::pair<int, std::string>> Type1Pieces() {
 
 TEST_F(RecordWriterTest, Type1ValuesInKompatibelAndZivLines) {
   Write(WithCustomer(3, Body(Type1Pieces())));
-  EXPECT_EQ(w.KompatibelLine,
+  EXPECT_EQ(lines.Kompatibel,
             "Meier-01;;12;20240307;1430;102;7,0;8,0;9;10,0;;12;;14;15,00;1,6;1,7;1,8;1;20,0;21,0;;"
             "23;24;;;27;"
             ";;;;;;;;;37,0;38;39,00;");
-  EXPECT_EQ(w.CsvLine, "2;" + w.KompatibelLine);
+  EXPECT_EQ(lines.Csv, "2;" + lines.Kompatibel);
   EXPECT_EQ(
       fetch.ListZiv.Lines(),
       (Lines{
@@ -61,11 +61,11 @@ TEST_F(RecordWriterTest, Type2DiffersInFields22And27AndComputes37) {
     auto withComputed = pieces;
     withComputed.push_back({108, r.positions108To110});
     Write(Body(withComputed));
-    EXPECT_EQ(w.KompatibelLine,
+    EXPECT_EQ(lines.Kompatibel,
               ";;;20240307;1430;102;7,0;8,0;9;10,0;;12;;14;15,00;1,6;1,7;1,8;1;20,0;21,0;22;23;24;"
               ";;;;;;;;;;;;" +
                   r.field37 + ";;;");
-    EXPECT_EQ(FieldCount(w.KompatibelLine), 39);
+    EXPECT_EQ(FieldCount(lines.Kompatibel), 39);
   }
 }
 
@@ -76,17 +76,17 @@ TEST_F(RecordWriterTest, Type15ValuesInCsvLine) {
               {54, "032"}, {57, "33"},        {59, "034"}, {62, "36"}, {64, "037"}, {67, "38"},
               {69, "6"},   {70, "5"},         {71, "10"},  {73, "11"}, {75, "120"}, {78, "130"},
               {83, "016"}, {89, "0170"},      {93, "018"}, {98, "190"}}));
-  EXPECT_EQ(w.CsvLine,
+  EXPECT_EQ(lines.Csv,
             "15;;;;20240307;1430;7,0;8;9,0;10;11;12,0;1,30;14;15,0;16;17,0;18;19,0;20;21;22;23;24;"
             "25;6;27;28;29;30;"
             "31;32;33;34;5;36;37;38;");
-  EXPECT_TRUE(w.KompatibelLine.empty());
+  EXPECT_TRUE(lines.Kompatibel.empty());
   EXPECT_EQ(fetch.ListZiv.Lines(), Lines{"53000001"});
 }
 
 TEST_F(RecordWriterTest, Type1ReadsFourCharactersWhereZivReadsFive) {
   Write(Body({{1, "011"}, {4, "2403071430"}, {71, "1234 "}}));
-  EXPECT_EQ(w.KompatibelLine,
+  EXPECT_EQ(lines.Kompatibel,
             ";;;20240307;1430;101;" + std::string(17, ';') + "1234;" + std::string(15, ';'));
   const Lines ziv = fetch.ListZiv.Lines();
   EXPECT_NE(std::find(ziv.begin(), ziv.end(), "80000531234"), ziv.end());
@@ -112,7 +112,7 @@ TEST_F(RecordWriterTest, YesNoFieldInZiv) {
       if (line.rfind("5356034", 0) == 0) yesNo.push_back(line);
     }
     EXPECT_EQ(yesNo, r.line.empty() ? Lines{} : Lines{r.line});
-    EXPECT_EQ(Field(w.KompatibelLine, 19), r.kompatibel);
+    EXPECT_EQ(Field(lines.Kompatibel, 19), r.kompatibel);
   }
 }
 
@@ -142,9 +142,9 @@ TEST(ValueFields, ScaleAndBlanks) {
     std::string line;
     AddValueField(line, r.source, r.field);
     EXPECT_EQ(line, r.field_text);
-    LineList ziv;
+    Lines ziv;
     AddZivValue(ziv, "5356011", r.source, r.field);
-    EXPECT_EQ(ziv.Lines(), r.ziv);
+    EXPECT_EQ(ziv, r.ziv);
   }
 }
 

@@ -60,21 +60,30 @@ class RecordWriterTest : public ::testing::Test {
     fetch.CustomersRead = fetch.CustomerCount;
   }
 
-  // What the fetch does for one record: the writer, then the two lines
-  // into their lists.
+  // What the fetch does for one record: the writer, then its lines into
+  // their lists.
   void Write(const std::string& record) {
-    w.CurrentRecord = record;
-    WriteMeasurementRecord(fetch, w, [this](const std::string& command) {
+    lines = WriteMeasurementRecord(fetch, w, record, [this](const std::string& command) {
       commands.push_back(command);
       const auto reply = continuationReplies.find(command);
-      return Answer{true, reply == continuationReplies.end() ? std::string() : reply->second};
+      return Answer{AnswerEnd::Complete,
+                    reply == continuationReplies.end() ? std::string() : reply->second};
     });
-    if (!w.KompatibelLine.empty()) fetch.ListKompatibel.push_back(w.KompatibelLine);
-    if (!w.CsvLine.empty()) fetch.ListCsv.push_back(w.CsvLine);
+    if (!lines.Kompatibel.empty()) fetch.ListKompatibel.push_back(lines.Kompatibel);
+    if (!lines.Csv.empty()) fetch.ListCsv.push_back(lines.Csv);
+    for (const std::string& line : lines.Ziv) fetch.ListZiv.push_back(line);
+  }
+
+  // The date of the last record as its ZIV block writes it ("" without one).
+  std::string ZivDate() const {
+    for (const std::string& line : lines.Ziv)
+      if (line.rfind("5356004", 0) == 0) return line.substr(7);
+    return std::string();
   }
 
   FetchState fetch;
   WriterState w;
+  RecordLines lines;                                       // of the last record written
   std::map<std::string, std::string> continuationReplies;  // by command
   std::vector<std::string> commands;                       // continuation requests sent
 };

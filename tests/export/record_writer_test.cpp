@@ -50,17 +50,17 @@ TEST_F(RecordWriterTest, FieldCountsByRecordType) {
     SCOPED_TRACE(r.typeAndSubtype);
     Write(WithCustomer(
         2, Body({{1, r.typeAndSubtype}, {4, "2403071430"}, {14, "005"}, {19, "1"}, {20, "0123"}})));
-    EXPECT_TRUE(w.Accepted);
-    EXPECT_EQ(FieldCount(w.KompatibelLine), r.kompatibelFields);
-    EXPECT_EQ(FieldCount(w.CsvLine), r.csvFields);
-    EXPECT_EQ(w.CsvLine.substr(0, r.csvTag.size()), r.csvTag);
+    EXPECT_TRUE(lines.Accepted);
+    EXPECT_EQ(FieldCount(lines.Kompatibel), r.kompatibelFields);
+    EXPECT_EQ(FieldCount(lines.Csv), r.csvFields);
+    EXPECT_EQ(lines.Csv.substr(0, r.csvTag.size()), r.csvTag);
   }
 }
 
 TEST_F(RecordWriterTest, BlankType1RecordWithoutCustomer) {
   Write(Body({{1, "011"}, {4, "2403071430"}}, 20));
-  EXPECT_EQ(w.KompatibelLine, ";;;20240307;1430;101;" + std::string(33, ';'));
-  EXPECT_EQ(w.CsvLine, "2;" + w.KompatibelLine);
+  EXPECT_EQ(lines.Kompatibel, ";;;20240307;1430;101;" + std::string(33, ';'));
+  EXPECT_EQ(lines.Csv, "2;" + lines.Kompatibel);
   EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "5351130Heiz\xF6l EL", "53560000",
                                           "53560042024-03-07", std::string("5356070") + kIdent}));
 }
@@ -76,20 +76,20 @@ TEST_F(RecordWriterTest, BlockCForType6) {
 
 TEST_F(RecordWriterTest, DateAndTimeWithBlanks) {
   Write(Body({{1, "051"}, {4, " 40307 930"}, {14, "205"}}));
-  EXPECT_EQ(w.ZivDate, "2004-03-07");
-  EXPECT_EQ(w.CsvLine, "5;;;;20040307;0930;20,5;;");
+  EXPECT_EQ(ZivDate(), "2004-03-07");
+  EXPECT_EQ(lines.Csv, "5;;;;20040307;0930;20,5;;");
 }
 
 TEST_F(RecordWriterTest, ShortRecordsReadMissingPositionsAsNothing) {
   Write("051240307");  // no time, no values, no customer reference
-  EXPECT_EQ(w.CsvLine, "5;;;;20240307;;;;");
-  EXPECT_EQ(w.ZivDate, "2024-03-07");
+  EXPECT_EQ(lines.Csv, "5;;;;20240307;;;;");
+  EXPECT_EQ(ZivDate(), "2024-03-07");
   Write("01");  // no subtype: rejected
-  EXPECT_FALSE(w.Accepted);
+  EXPECT_FALSE(lines.Accepted);
   Write("");
-  EXPECT_FALSE(w.Accepted);
+  EXPECT_FALSE(lines.Accepted);
   Write("0001\\");  // a reference and no body
-  EXPECT_FALSE(w.Accepted);
+  EXPECT_FALSE(lines.Accepted);
   EXPECT_EQ(fetch.ListZiv.Lines().back(), std::string("5356070") + kIdent);
 }
 
@@ -114,7 +114,7 @@ TEST_F(RecordWriterTest, CustomerReferenceChoosesEntryAndBody) {
     fetch.ListZiv.clear();
     w = WriterState{};
     Write(r.record);
-    EXPECT_EQ(w.CsvLine, "5;" + r.customerFields + "20240307;1430;20,5;;");
+    EXPECT_EQ(lines.Csv, "5;" + r.customerFields + "20240307;1430;20,5;;");
     EXPECT_EQ(fetch.ListZiv.size() > 1 && fetch.ListZiv.Lines()[1].substr(0, 7) == "5300001",
               r.customerLines);
   }
@@ -155,9 +155,9 @@ TEST_F(RecordWriterTest, RejectedRecordsLeaveNoLineAndNoGap) {
   const std::string type1 = Body({{1, "011"}, {4, "2403071430"}});
   Write(type1);
   Write(Body({{1, "031"}, {4, "2403071430"}}));  // no such type
-  EXPECT_FALSE(w.Accepted);
+  EXPECT_FALSE(lines.Accepted);
   Write(Body({{1, "153"}, {4, "2403071430"}}));  // type 15 knows subtypes 0 to 2 only
-  EXPECT_FALSE(w.Accepted);
+  EXPECT_FALSE(lines.Accepted);
   Write(type1);
 
   EXPECT_EQ(w.ZivBlockNo, 2);
@@ -206,7 +206,7 @@ TEST_F(RecordWriterTest, CustomerEntriesThisFetchDidNotReadAreNotUsed) {
   for (int index : {3, 5}) {
     SCOPED_TRACE(index);
     Write(WithCustomer(index, body));
-    EXPECT_EQ(w.CsvLine, "5;;;;20240307;1430;20,5;;");
+    EXPECT_EQ(lines.Csv, "5;;;;20240307;1430;20,5;;");
     EXPECT_EQ(w.LastCustomer, "4711");
     EXPECT_EQ(w.CustomerRecordNo, 1);
   }
@@ -222,11 +222,11 @@ TEST_F(RecordWriterTest, CustomerReferenceBeyondTheTableIsNotLookedUp) {
   fetch.CustomerTable[kCustomerTableSize - 1] = {"LAST", 9};
   const std::string body = Body({{1, "051"}, {4, "2403071430"}});
   Write(WithCustomer(1001, body));
-  EXPECT_EQ(w.CsvLine.substr(0, 10), "5;LAST;;9;");
+  EXPECT_EQ(lines.Csv.substr(0, 10), "5;LAST;;9;");
   Write(WithCustomer(1002, body));
-  EXPECT_EQ(w.CsvLine.substr(0, 6), "5;;;;2");
+  EXPECT_EQ(lines.Csv.substr(0, 6), "5;;;;2");
   Write(WithCustomer(9999, body));
-  EXPECT_EQ(w.CsvLine.substr(0, 6), "5;;;;2");
+  EXPECT_EQ(lines.Csv.substr(0, 6), "5;;;;2");
 }
 
 TEST_F(RecordWriterTest, FuelIndexIsClampedToTheValidEntries) {
@@ -251,7 +251,7 @@ TEST_F(RecordWriterTest, FuelIndexIsClampedToTheValidEntries) {
     fetch.FuelCount = r.fuelCount;
     Write(Body({{1, "021"}, {4, "2403071430"}, {14, r.fuelIndex}}));
     const std::string start = ";;;20240307;1430;" + r.code + ";";
-    EXPECT_EQ(w.KompatibelLine.substr(0, start.size()), start);
+    EXPECT_EQ(lines.Kompatibel.substr(0, start.size()), start);
     EXPECT_EQ(fetch.ListZiv.Lines().at(1), "5351130" + r.name);
   }
 }
@@ -280,9 +280,9 @@ TEST_F(RecordWriterTest, Type14FetchesThreeContinuationBlocks) {
   for (int n = 1; n < 30; ++n) expected += "0,0;";
   expected += "3,0;" + std::string(29, ';');
   for (int n = 0; n < 11; ++n) expected += "444,4;";
-  EXPECT_EQ(w.CsvLine, expected);
-  EXPECT_EQ(FieldCount(w.CsvLine), 98);
-  EXPECT_EQ(w.ContinuationIndex, 37);
+  EXPECT_EQ(lines.Csv, expected);
+  EXPECT_EQ(FieldCount(lines.Csv), 98);
+  EXPECT_EQ(commands.front(), command::ContinuationBlock(37));
   EXPECT_TRUE(fetch.ListKompatibel.empty());
   EXPECT_EQ(fetch.ListZiv.Lines(),
             (Lines{"53000001", "53000014711", "53000024711"}));  // no value lines
@@ -298,8 +298,8 @@ TEST_F(RecordWriterTest, RefusedContinuationBlockRejectsType14Record) {
   Write(WithCustomer(2, type14));
 
   EXPECT_EQ(commands, (Lines{"R305  120", "R305  121"}));
-  EXPECT_FALSE(w.Accepted);
-  EXPECT_TRUE(w.CsvLine.empty());
+  EXPECT_FALSE(lines.Accepted);
+  EXPECT_TRUE(lines.Csv.empty());
   EXPECT_EQ(fetch.ListCsv.size(), 1u);
   EXPECT_EQ(fetch.ListZiv.Lines(),
             Lines{"53000001"});  // neither its number line nor its customer lines stay
@@ -314,9 +314,9 @@ TEST_F(RecordWriterTest, Type14AfterALostLinkTakesEmptyBlocks) {
   // A request that timed out answers ""; the fetch saves nothing then, but
   // the writer must neither crash nor reject.
   Write(Body({{1, "141"}, {4, "2403071430"}, {14, "  5"}}));
-  EXPECT_TRUE(w.Accepted);
+  EXPECT_TRUE(lines.Accepted);
   EXPECT_EQ(commands, (Lines{"R305    5", "R305    6", "R305    7"}));
-  EXPECT_EQ(FieldCount(w.CsvLine), 98);
+  EXPECT_EQ(FieldCount(lines.Csv), 98);
 }
 
 }  // namespace

@@ -140,6 +140,19 @@ TEST_F(FetchJob, FileTypeChoosesTheList) {
   }
 }
 
+// A large device fetched into one file type must not hold the lines of the
+// others: only the chosen list is kept, the ZIV blocks included.
+TEST_F(FetchJob, OnlyTheChosenListIsKept) {
+  StartDevice(kSmallDevice);
+  for (const FileType type : {FileType::Kompatibel, FileType::Csv, FileType::Ziv}) {
+    Fetch(type, "t.dat");
+    const FetchState& f = app_->Fetch;
+    EXPECT_EQ(f.ListKompatibel.size(), type == FileType::Kompatibel ? 2u : 0u);
+    EXPECT_EQ(f.ListCsv.size(), type == FileType::Csv ? 2u : 0u);
+    EXPECT_EQ(f.ListZiv.empty(), type != FileType::Ziv);
+  }
+}
+
 TEST_F(FetchJob, FuelTableLimitsAndFields) {
   std::vector<std::string> memory = {"R402 20;x"};
   for (int i = 1; i <= 20; ++i)

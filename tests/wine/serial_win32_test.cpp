@@ -30,22 +30,20 @@ TEST(SerialWin32, DeviceNameHasTheSameFormForEveryPort) {
 TEST(SerialWin32, APortThatIsNotThereFailsToOpen) {
   TSerial serial;
   serial.Port = 97;
-  serial.Open();
-  EXPECT_TRUE(serial.Failed);
+  const OpenResult opened = serial.Open();
+  EXPECT_FALSE(opened.Opened());
   EXPECT_EQ(serial.Handle, 0);
   EXPECT_FALSE(serial.Ready);
   EXPECT_EQ(Win32StateOf(serial).InQueueInUse, 2048)
       << "taken over whether the open succeeds or not";
-  EXPECT_EQ(serial.FailedBecause, OpenFailure::NotThere);
-  EXPECT_EQ(serial.SystemError, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(opened.Failure, OpenFailure::NotThere);
+  EXPECT_EQ(opened.SystemError, ERROR_FILE_NOT_FOUND);
 }
 
 TEST(SerialWin32, APortThatIsNotReadyReadsNothingAndIgnoresTheModemLines) {
   TSerial serial;
-  serial.Failed = true;
-  serial.SetDtr(true);
-  serial.SetRts(true);
-  EXPECT_TRUE(serial.Failed) << "left as it was";
+  EXPECT_FALSE(serial.SetDtr(true)) << "no line to set";
+  EXPECT_FALSE(serial.SetRts(true)) << "no line to set";
   EXPECT_EQ(Win32StateOf(serial).DcbFlags, 0u);
   unsigned char buffer[4] = {1, 2, 3, 4};
   EXPECT_EQ(serial.Read(buffer, sizeof buffer), 0u);
@@ -89,12 +87,10 @@ class SerialWin32OnAPort : public ::testing::Test {
 };
 
 TEST_F(SerialWin32OnAPort, TheLineIsSetUpAndAnswers) {
-  serial_.Open();
-  ASSERT_FALSE(serial_.Failed);
+  ASSERT_TRUE(serial_.Open().Opened());
   EXPECT_NE(serial_.Handle, 0);
   EXPECT_FALSE(serial_.Ready) << "open is not yet ready";
-  serial_.Configure();
-  ASSERT_FALSE(serial_.Failed);
+  ASSERT_TRUE(serial_.Configure());
   EXPECT_TRUE(serial_.Ready);
   EXPECT_EQ(Win32StateOf(serial_).DcbFlags, 0x0001u);
 
@@ -117,16 +113,14 @@ TEST_F(SerialWin32OnAPort, TheLineIsSetUpAndAnswers) {
   EXPECT_EQ(Ask("R212"), "ZIV-KT470-0012345");
 
   const std::intptr_t handle = serial_.Handle;
-  serial_.Open();
-  EXPECT_TRUE(serial_.Failed) << "already in use by this object";
+  EXPECT_FALSE(serial_.Open().Opened()) << "already in use by this object";
   EXPECT_TRUE(serial_.Ready);
   EXPECT_EQ(serial_.Handle, handle);
 
   serial_.Close();
   EXPECT_FALSE(serial_.Ready);
   EXPECT_EQ(serial_.Handle, 0);
-  serial_.Open();
-  EXPECT_FALSE(serial_.Failed) << "free again after Close";
+  EXPECT_TRUE(serial_.Open().Opened()) << "free again after Close";
 }
 
 // Waiting on the port: the event PollFd hands out stays unset while the
@@ -134,16 +128,15 @@ TEST_F(SerialWin32OnAPort, TheLineIsSetUpAndAnswers) {
 // read whole. Under Wine, whose driver does not raise the CR's event, it may
 // be set for part of the reply first.
 TEST_F(SerialWin32OnAPort, ThePortsEventIsSetWhenTheReplyHasArrived) {
-  serial_.Open();
-  serial_.Configure();
+  (void)serial_.Open();
+  (void)serial_.Configure();
   ASSERT_TRUE(serial_.Ready);
   const int silent = serial_.PollFd();
   ASSERT_NE(silent, -1);
   EXPECT_EQ(WaitForSingleObject(LongToHandle(silent), 0), WAIT_TIMEOUT) << "nothing has arrived";
   EXPECT_EQ(serial_.PollFd(), silent) << "the same wait, still pending";
 
-  serial_.Write("R212\r", 5);
-  ASSERT_FALSE(serial_.Failed);
+  ASSERT_TRUE(serial_.Write("R212\r", 5));
   std::string reply;
   int wakeUps = 0;
   while (reply.find('\r') == std::string::npos && wakeUps < 100) {
@@ -161,9 +154,8 @@ TEST_F(SerialWin32OnAPort, ThePortsEventIsSetWhenTheReplyHasArrived) {
   ASSERT_NE(serial_.PollFd(), -1);
   serial_.Close();
   EXPECT_EQ(serial_.Handle, 0);
-  serial_.Open();
-  EXPECT_FALSE(serial_.Failed);
-  serial_.Configure();
+  EXPECT_TRUE(serial_.Open().Opened());
+  (void)serial_.Configure();
   EXPECT_EQ(Ask("R004"), "KT470 V2.10 SN 12345");
 }
 
@@ -187,15 +179,13 @@ TEST_F(SerialWin32OnAPort, TheDeviceAnswersOnlyAtItsOwnLineSettings) {
     TSerial serial;
     serial.Port = TestPort();
     c.change(serial);
-    serial.Open();
-    ASSERT_FALSE(serial.Failed) << c.what;
-    serial.Configure();
-    ASSERT_FALSE(serial.Failed) << c.what;
+    ASSERT_TRUE(serial.Open().Opened()) << c.what;
+    ASSERT_TRUE(serial.Configure()) << c.what;
     EXPECT_EQ(Ask(serial, "R004", 1), "<no end mark>") << c.what;
     serial.Close();
   }
-  serial_.Open();
-  serial_.Configure();
+  (void)serial_.Open();
+  (void)serial_.Configure();
   EXPECT_EQ(Ask("R004"), "KT470 V2.10 SN 12345") << "9600 baud 8N1 without flow control";
 }
 
@@ -222,9 +212,8 @@ TEST_F(SerialWin32OnAPort, TheFlagsWordFollowsTheSettings) {
     serial.Parity = c.parity;
     serial.Handshake = c.handshake;
     serial.NoErrorChar = c.noErrorChar;
-    serial.Open();
-    ASSERT_FALSE(serial.Failed) << c.what;
-    serial.Configure();
+    ASSERT_TRUE(serial.Open().Opened()) << c.what;
+    (void)serial.Configure();
     EXPECT_EQ(Win32StateOf(serial).DcbFlags, c.flags) << c.what;
     serial.Close();
     EXPECT_EQ(serial.Handle, 0) << c.what;
