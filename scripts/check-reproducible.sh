@@ -11,20 +11,18 @@
 #   scripts/check-reproducible.sh            deb, msi and zip
 #   scripts/check-reproducible.sh deb        only the named kinds
 #
-# Both builds compile through ccache with a cache of their own (CCACHE_DIR
-# to use another): the first compiles everything, the second takes the first
-# one's objects where the compiler would be given the same input, so the
-# second build costs little; what ccache cannot hide (linking, stripping,
-# packing) runs twice. The build times are printed. With CCACHE_DISABLE=1
-# both builds compile everything, which also shows that the compiler gives
-# the same objects in two folders.
+# Both builds compile everything (ccache is switched off), so that a folder
+# name that reaches an object shows. Q470_REPRO_CCACHE=1 compiles through
+# ccache with a cache of the run's own instead: the second build takes the
+# first one's objects and costs little, but ccache hands the compiler
+# relative paths (its base folder), which hides exactly such a name; for a
+# quick look at the packing only. The build times are printed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-ROOT=$PWD
 
 KINDS=(deb msi zip)
 [ $# -gt 0 ] && KINDS=("$@")
-scripts/install-packages.sh ccache git binutils diffutils unzip msitools >/dev/null
+scripts/install-packages.sh git binutils diffutils unzip msitools >/dev/null
 
 PASSED=0
 FAILED=0
@@ -40,9 +38,15 @@ fail() {
 WORK=$(mktemp -d /tmp/q470-reproducible.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
-export CCACHE_DIR=${CCACHE_DIR:-$WORK/ccache}
-export CCACHE_NOHASHDIR=1  # the folder is mapped away (QUILLON_REPRODUCIBLE)
-CMAKE_EXTRA_ARGS="${CMAKE_EXTRA_ARGS:-} -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+CMAKE_EXTRA_ARGS=${CMAKE_EXTRA_ARGS:-}
+if [ "${Q470_REPRO_CCACHE:-0}" = 1 ]; then
+  scripts/install-packages.sh ccache >/dev/null
+  export CCACHE_DIR=${CCACHE_DIR:-$WORK/ccache}
+  export CCACHE_NOHASHDIR=1  # the folder is mapped away (QUILLON_REPRODUCIBLE)
+  CMAKE_EXTRA_ARGS+=" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+else
+  export CCACHE_DISABLE=1  # also where the caller's CMAKE_EXTRA_ARGS name ccache
+fi
 
 # Two folders whose names differ in length too, so that a name left in a
 # program would move everything after it.
@@ -58,8 +62,8 @@ for folder in "$FIRST" "$SECOND"; do
 done
 
 # build FOLDER UMASK TZ: the packages of the copy in FOLDER, into
-# FOLDER/dist. ccache's base folder makes the paths it hashes relative, so
-# the second copy finds the first one's objects.
+# FOLDER/dist. With ccache, its base folder makes the paths it hashes
+# relative, so that the second copy finds the first one's objects.
 build() {
   local folder=$1 mask=$2 zone=$3 started
   started=$(date +%s)
@@ -139,7 +143,9 @@ compare() {
 
 build "$FIRST" 0022 UTC
 build "$SECOND" 0002 Europe/Berlin
-ccache --show-stats 2>/dev/null | grep -E '^ *(Hits|Misses):' | sed 's/^ */   ccache: /'
+if [ "${Q470_REPRO_CCACHE:-0}" = 1 ]; then
+  ccache --show-stats 2>/dev/null | grep -E '^ *(Hits|Misses):' | sed 's/^ */   ccache: /'
+fi
 
 for first in "$FIRST"/dist/*; do
   name=$(basename "$first")
