@@ -21,11 +21,6 @@
 
 namespace {
 
-constexpr char kMissingDriverHint[] =
-    "Hinweis: Der USB-Adapter des KT470 ist angeschlossen, aber kein Treiber stellt eine "
-    "serielle Schnittstelle dafür bereit. Die udev-Regel aus packaging/udev/ bindet den "
-    "Treiber (siehe README, \"Connecting the KT470 under Linux\").\n";
-
 constexpr char kNoDataFolderHint[] =
     "Hinweis: Es gibt keinen Datenordner und damit kein Archiv: weder XDG_DATA_HOME noch "
     "HOME noch das Benutzerkonto nennt einen Ordner, der diesem Benutzer gehört.\n";
@@ -102,8 +97,6 @@ int Run(const q470::CliOptions& options) {
     status = q470::RunCommandLineJob(*app, commandLine, q470::FileType::Kompatibel).Result.Status;
   }
   host.Finish();
-  const q470::PortLookup& lookup = app->Link.LastLookup();
-  if (lookup.Number == 0 && lookup.AdapterWithoutTty) std::fputs(kMissingDriverHint, stderr);
   if (status == q470::ExitStatus::FileError && job == q470::Job::Fetch && app->ArchiveEnabled &&
       q470::UserDataFolder().empty()) {
     std::fputs(kNoDataFolderHint, stderr);

@@ -37,7 +37,8 @@ bool DeviceLink::OpenLink() {
   PortNumber = lastLookup_.Number;
   if (PortNumber == 0) {
     failed_ = true;
-    host_.ShowError("KT470 USB Treiber nicht installiert !", ExitStatus::LinkFailed);
+    host_.ShowError("KT470 USB Treiber nicht installiert !", NoPortReason(lastLookup_),
+                    ExitStatus::LinkFailed);
     return false;
   }
 

@@ -40,4 +40,10 @@ std::string OpenFailureReason(OpenFailure failure, const std::string& device, Po
   return {};
 }
 
+std::string NoPortReason(const PortLookup& lookup) {
+  if (lookup.AdapterWithoutTty) return MissingDriverReason();
+  return "Das KT470 ist nicht angeschlossen. Bitte den USB-Adapter des KT470 am Computer "
+         "einstecken.";
+}
+
 }  // namespace q470

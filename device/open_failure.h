@@ -1,7 +1,8 @@
-// What the user is told when the port would not open: the second line of
-// the "KT470 nicht gefunden" box. The sentences are the same everywhere;
-// who holds a port and how to get permission for one differ per platform
-// (open_failure_linux.cpp, open_failure_win32.cpp).
+// What the user is told when there is no port or it would not open: the
+// second line of the "KT470 USB Treiber nicht installiert !" and the "KT470
+// nicht gefunden" box. The sentences are the same everywhere; who holds a
+// port, how to get permission for one and what to do without a driver
+// differ per platform (open_failure_linux.cpp, open_failure_win32.cpp).
 #pragma once
 
 #include <optional>
@@ -31,5 +32,14 @@ std::optional<PortHolder> FindPortHolderIn(const std::string& procRoot, const st
 
 // How the user gets permission to open a port, as one sentence.
 std::string PermissionFix();
+
+// Why the lookup found no port, in a sentence or two for the second line of
+// the "KT470 USB Treiber nicht installiert !" box: the adapter is not
+// plugged in, or it is there but no driver made a port of it.
+std::string NoPortReason(const PortLookup& lookup);
+
+// The adapter is known to the system but has no port: what that means and
+// what helps, which differ per platform.
+std::string MissingDriverReason();
 
 }  // namespace q470

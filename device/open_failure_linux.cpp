@@ -1,4 +1,5 @@
-// Who holds a port, and how to get permission for one, on Linux.
+// Who holds a port, how to get permission for one, and what to do when no
+// driver made a port of the adapter, on Linux.
 //
 // The holder is found as fuser finds it: every /proc/<pid>/fd/<n> is a link
 // to an open file, and the one that is the device names its process. Only
@@ -70,6 +71,15 @@ std::optional<PortHolder> FindPortHolder(const std::string& device) {
 std::string PermissionFix() {
   return "Abhilfe: die udev-Regel aus dem Paket oder aus packaging/udev/ installieren, oder "
          "„sudo usermod -aG dialout $USER“ ausführen und neu anmelden.";
+}
+
+// The kernel's cp210x driver does not list the adapter's product id; the
+// package's udev rule teaches it the id when the adapter is plugged in.
+std::string MissingDriverReason() {
+  return "Das KT470 ist angeschlossen, aber der Treiber kennt es nicht. Abhilfe: das Paket "
+         "quillon470 installieren (es bringt die udev-Regel mit), dann den USB-Adapter aus- und "
+         "wieder einstecken oder „sudo udevadm trigger --action=add --subsystem-match=usb "
+         "--attr-match=idVendor=10c4“ ausführen.";
 }
 
 }  // namespace q470

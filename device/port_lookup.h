@@ -11,9 +11,12 @@ namespace q470 {
 enum class PortSource { Lookup, Option, Variable };
 
 struct PortLookup {
-  int Number = 0;                  // port number 1..99, 0 = adapter not known
-  std::string DevicePath;          // what TSerial opens; empty = the node of Number
-  bool AdapterWithoutTty = false;  // USB device seen, but no driver bound
+  int Number = 0;          // port number 1..99, 0 = adapter not known
+  std::string DevicePath;  // what TSerial opens; empty = the node of Number
+  // The adapter is known but has no port: on Linux the USB device is plugged
+  // in and no driver made a terminal of it; on Windows the adapter has a
+  // device key (kept after unplugging) without a port name.
+  bool AdapterWithoutTty = false;
   PortSource Source = PortSource::Lookup;
 };
 

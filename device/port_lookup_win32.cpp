@@ -2,7 +2,8 @@
 // gave the adapter is the "PortName" value of its device key under
 // HKEY_LOCAL_MACHINE. Drivers register it under one of two key forms (the
 // composite one of an interface, and the plain one); the composite one is
-// asked first.
+// asked first. A device key without a port name is an adapter that Windows
+// has seen but no driver gave a port.
 
 #include <windows.h>
 
@@ -55,6 +56,16 @@ Outcome ReadPortName(const std::string& keyPath, std::string& portName) {
   return outcome;
 }
 
+bool KeyExists(const std::string& keyPath) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_QUERY_VALUE, &key) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  RegCloseKey(key);
+  return true;
+}
+
 // "COM5" gives 5; anything outside 1..99 gives 0. Only the four characters
 // after the letters count, so "COM1234" reads as 1234 and is refused.
 int PortNumberOf(const std::string& portName) {
@@ -68,17 +79,20 @@ int PortNumberOf(const std::string& portName) {
 PortLookup FindDevicePort(const std::string& vendorId, const std::string& productId,
                           const std::string& instance) {
   const std::string device = std::string(kUsbEnum) + "\\Vid_" + vendorId + "&Pid_" + productId;
-  const std::string keys[] = {
-      device + "&Mi_00\\" + instance + "_00\\Device Parameters",
-      device + "\\" + instance + "\\Device Parameters",
+  const std::string deviceKeys[] = {
+      device + "&Mi_00\\" + instance + "_00",
+      device + "\\" + instance,
   };
   PortLookup lookup;
-  for (const std::string& key : keys) {
+  for (const std::string& key : deviceKeys) {
     std::string portName;
     // A broken registry entry ends the search: no guessing at the other key.
-    if (ReadPortName(key, portName) == Outcome::RegistryError) return lookup;
+    if (ReadPortName(key + "\\Device Parameters", portName) == Outcome::RegistryError) break;
     lookup.Number = PortNumberOf(portName);
     if (lookup.Number != 0) return lookup;
+  }
+  for (const std::string& key : deviceKeys) {
+    if (KeyExists(key)) lookup.AdapterWithoutTty = true;
   }
   return lookup;
 }

@@ -8,11 +8,23 @@
 #   scripts/package.sh deb      only the named kinds
 set -euo pipefail
 cd "$(dirname "$0")/.."
+umask 0022  # the packages' files and folders get their modes from it
 
 KINDS=(deb msi zip)
 DIST=$PWD/dist
 JOBS=${JOBS:-$(nproc)}
 VERSION=$(sed -n 's/^project(Quillon470 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+# Two builds of the same commit give the same bytes (scripts/check-reproducible.sh
+# shows it): every time in a package is this one, the last commit's (without
+# git, the release day's noon), read by CPack, the linker, strip and below;
+# the programs carry no build folder (QUILLON_REPRODUCIBLE), and the archives
+# list their files in a fixed order with fixed owners and modes.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
+    date -u -d "$(sed -n 's/^set(QUILLON_RELEASE_DATE "\(.*\)")/\1/p' CMakeLists.txt) 12:00" +%s)
+fi
+export SOURCE_DATE_EPOCH
 
 # The Debian package, built with Debian's own compiler flags (hardening) in
 # build-deb/, installed to /usr: the folder the program takes as installed.
@@ -24,7 +36,8 @@ package_deb() {
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     LDFLAGS=$(dpkg-buildflags --get LDFLAGS) \
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DQUILLON_DEB_PACKAGE=ON -DQUILLON_BUILD_TESTS=OFF ${CMAKE_EXTRA_ARGS:-} >/dev/null
+    -DQUILLON_DEB_PACKAGE=ON -DQUILLON_BUILD_TESTS=OFF -DQUILLON_REPRODUCIBLE=ON \
+    ${CMAKE_EXTRA_ARGS:-} >/dev/null
   cmake --build "$build" -j"$JOBS"
   rm -f "$build"/*.deb "$DIST"/*.deb
   (cd "$build" && cpack -G DEB >/dev/null)
@@ -42,15 +55,16 @@ windows_programs() {
     scripts/install-packages.sh cmake ninja-build g++-mingw-w64-x86-64-posix >&2
     echo "== Windows programs (in $build)" >&2
     cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-      -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_TESTS=OFF ${CMAKE_EXTRA_ARGS:-} >&2
+      -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_TESTS=OFF -DQUILLON_REPRODUCIBLE=ON \
+      ${CMAKE_EXTRA_ARGS:-} >&2
     cmake --build "$build" -j"$JOBS" --target quillon470 quillon470-cli >&2
   fi
   local shipped=$build/shipped
   mkdir -p "$shipped"
   local program
   for program in quillon470.exe quillon470-cli.exe; do
-    # Once per build: strip stamps the time into the program's header, so
-    # stripping again for the .zip would ship other bytes than the installer.
+    # Once per build (strip stamps SOURCE_DATE_EPOCH into the header, as the
+    # linker did).
     if [ ! "$shipped/$program" -nt "$build/bin/$program" ]; then
       x86_64-w64-mingw32-strip -o "$shipped/$program" "$build/bin/$program"
     fi
@@ -73,20 +87,27 @@ package_msi() {
 
 # Both Windows programs and the README in a .zip, for a folder of one's own
 # (no installation; ZIVID.txt is then written beside the programs).
+# The names in sorted order, each with the time SOURCE_DATE_EPOCH and mode
+# 0644 (0755 the folder), without owners or Unix times (-X), the times as UTC.
 package_zip() {
+  scripts/install-packages.sh zip
   local bin
   bin=$(windows_programs)
   echo "== Windows .zip"
   local stage
   stage=$(mktemp -d)
-  local folder=$stage/quillon470-$VERSION-windows
+  local name=quillon470-$VERSION-windows
+  local folder=$stage/$name
   mkdir -p "$folder"
   cp "$bin/quillon470.exe" "$bin/quillon470-cli.exe" "$folder/"
   cp README.md "$folder/README.md"
   cp LICENSE "$folder/LICENSE.txt"
+  chmod 0755 "$folder"
+  chmod 0644 "$folder"/*
+  touch -d "@$SOURCE_DATE_EPOCH" "$folder" "$folder"/*
   rm -f "$DIST"/*-windows.zip
-  (cd "$stage" && cmake -E tar cf "$DIST/quillon470-$VERSION-windows.zip" --format=zip \
-    "quillon470-$VERSION-windows")
+  (cd "$stage" && find "$name" -print | LC_ALL=C sort |
+    TZ=UTC zip -q -X -@ "$DIST/$name.zip")
   rm -rf "$stage"
 }
 

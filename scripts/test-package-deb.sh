@@ -76,6 +76,17 @@ check "the desktop entry is installed" grep -qx "Exec=quillon470" \
   "/usr/share/applications/$APP_ID.desktop"
 check "the icon is installed" test -f /usr/share/icons/hicolor/48x48/apps/quillon470.png
 check "the manual pages are installed" test -f /usr/share/man/man1/quillon470-cli.1.gz
+# Every English page has its German one beside it, for sweeps and office staff.
+german_manuals_installed() {
+  local page pages missing=0
+  pages=$(dpkg-deb -c "$DEB" | awk '{ print $6 }' | sed -n 's#^\./usr/share/man/man1/##p')
+  [ -n "$pages" ] || { echo "no English manual pages in the package"; return 1; }
+  for page in $pages; do
+    [ -f "/usr/share/man/de/man1/$page" ] || { echo "missing: /usr/share/man/de/man1/$page"; missing=1; }
+  done
+  return $missing
+}
+check "a German manual page beside every English one" german_manuals_installed
 
 # A fetch from the installed simulator, as root, HOME in a folder of its own:
 # the files must be the session's, and ZIVID.txt must go to the user's data

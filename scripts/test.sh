@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: the normal build,
 # the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
 # the Debian package installed, used and purged, the Windows build under
-# Wine, and a short run of each fuzz target.
+# Wine, every package built twice and compared, and a short run of each
+# fuzz target.
 # Every stage runs even when an earlier one failed, so one red test does not
 # hide the state of the others; the last line adds up all stages, and the
 # exit status is not 0 when anything failed or a stage could not run.
@@ -57,6 +58,7 @@ stage "Tests" build_and_test
 stage "Tests under AddressSanitizer + UndefinedBehaviorSanitizer" build_and_test_sanitized
 stage "Debian package: built, checked, installed, used and purged" scripts/test-package-deb.sh
 stage "Windows: cross-build, unit tests and end-to-end tests under Wine" scripts/test-windows.sh
+stage "Packages: built twice in two folders, the same bytes" scripts/check-reproducible.sh
 stage "Fuzz targets, a short run each (scripts/fuzz.sh --help for long runs)" scripts/fuzz.sh
 
 echo  # the fuzzers may leave their progress line open

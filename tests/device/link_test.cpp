@@ -431,7 +431,9 @@ class OpenLinkFailure : public LinkOnSim {
 TEST_F(OpenLinkFailure, AdapterNotRegistered) {
   UsePort({0, "", false});
   EXPECT_FALSE(link_->OpenLink());
-  ExpectFailedWith("KT470 USB Treiber nicht installiert !");
+  ExpectFailedWith(
+      "KT470 USB Treiber nicht installiert !\nDas KT470 ist nicht angeschlossen. Bitte den "
+      "USB-Adapter des KT470 am Computer einstecken.");
 }
 
 // The box names the path and where it came from.

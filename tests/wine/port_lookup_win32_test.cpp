@@ -69,7 +69,8 @@ class PortLookupWin32 : public ::testing::Test {
   void TearDown() override { RemoveBothKeys(); }
 };
 
-int Lookup() { return FindDevicePort("10C4", "830F", "0001").Number; }
+PortLookup LookupAll() { return FindDevicePort("10C4", "830F", "0001"); }
+int Lookup() { return LookupAll().Number; }
 
 TEST_F(PortLookupWin32, PortNamesAndKeys) {
   const struct {
@@ -77,22 +78,24 @@ TEST_F(PortLookupWin32, PortNamesAndKeys) {
     std::optional<Value> composite;
     std::optional<Value> plain;
     int port;
+    bool knownWithoutPort;  // the adapter has a key, but no usable port
   } cases[] = {
-      {"COM5", Text("COM5"), {}, 5},
-      {"COM12", Text("COM12"), {}, 12},
-      {"COM99", Text("COM99"), {}, 99},
-      {"COM100 is out of range", Text("COM100"), {}, 0},
-      {"COM0 is out of range", Text("COM0"), {}, 0},
-      {"COM alone", Text("COM"), {}, 0},
-      {"empty", Text(""), {}, 0},
-      {"only four characters count: COM1234", Text("COM1234"), {}, 0},
-      {"expandable text", Value{REG_EXPAND_SZ, "COM8"}, {}, 8},
-      {"only the plain key", {}, Text("COM4"), 4},
-      {"both keys: the composite one wins", Text("COM3"), Text("COM7"), 3},
-      {"an unusable composite name falls back", Text("COMX"), Text("COM4"), 4},
-      {"a composite key without the value falls back", kNoValue, Text("COM6"), 6},
-      {"a value that is not text ends the search", Value{REG_DWORD, ""}, Text("COM4"), 0},
-      {"no key at all", {}, {}, 0},
+      {"COM5", Text("COM5"), {}, 5, false},
+      {"COM12", Text("COM12"), {}, 12, false},
+      {"COM99", Text("COM99"), {}, 99, false},
+      {"COM100 is out of range", Text("COM100"), {}, 0, true},
+      {"COM0 is out of range", Text("COM0"), {}, 0, true},
+      {"COM alone", Text("COM"), {}, 0, true},
+      {"empty", Text(""), {}, 0, true},
+      {"only four characters count: COM1234", Text("COM1234"), {}, 0, true},
+      {"expandable text", Value{REG_EXPAND_SZ, "COM8"}, {}, 8, false},
+      {"only the plain key", {}, Text("COM4"), 4, false},
+      {"both keys: the composite one wins", Text("COM3"), Text("COM7"), 3, false},
+      {"an unusable composite name falls back", Text("COMX"), Text("COM4"), 4, false},
+      {"a composite key without the value falls back", kNoValue, Text("COM6"), 6, false},
+      {"a value that is not text ends the search", Value{REG_DWORD, ""}, Text("COM4"), 0, true},
+      {"a plain key without the value: no driver gave a port", {}, kNoValue, 0, true},
+      {"no key at all", {}, {}, 0, false},
   };
   for (const auto& c : cases) {
     RemoveBothKeys();
@@ -102,8 +105,29 @@ TEST_F(PortLookupWin32, PortNamesAndKeys) {
     if (c.plain) {
       ASSERT_TRUE(Write(kPlainKey, *c.plain)) << c.what;
     }
-    EXPECT_EQ(Lookup(), c.port) << c.what;
+    const PortLookup found = LookupAll();
+    EXPECT_EQ(found.Number, c.port) << c.what;
+    EXPECT_EQ(found.AdapterWithoutTty, c.knownWithoutPort) << c.what;
   }
+}
+
+// Only the adapter's own key tells that Windows knows it: one without the
+// parameters a driver writes is ours, another instance's is not.
+TEST_F(PortLookupWin32, AnAdapterWithoutPortIsToldFromNoAdapter) {
+  HKEY key = nullptr;
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_LOCAL_MACHINE, (kPlainDevice + "\\0002\\Device Parameters").c_str(), 0,
+                      nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_FALSE(LookupAll().AdapterWithoutTty) << "another instance";
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (kPlainDevice + "\\0001").c_str(), 0, nullptr, 0,
+                            KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  const PortLookup found = LookupAll();
+  EXPECT_EQ(found.Number, 0);
+  EXPECT_TRUE(found.AdapterWithoutTty);
 }
 
 TEST_F(PortLookupWin32, KeyNamesCompareWithoutRegardToCase) {

@@ -119,6 +119,10 @@ expect_status 0
 expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
 end_case
 
+# The second line tells a key without a usable port (no driver gave one)
+# from no key at all (never plugged in).
+WITHOUT_PORT='Windows kennt das KT470, aber kein Treiber gibt ihm eine COM-Schnittstelle. Abhilfe: den Treiber des USB-Adapters installieren, dann den Adapter aus- und wieder einstecken.'
+NOT_PLUGGED_IN='Das KT470 ist nicht angeschlossen. Bitte den USB-Adapter des KT470 am Computer einstecken.'
 for names in "COM100:" ":"; do
   composite=${names%%:*}
   begin_case "lookup: ${composite:-no key at all}"
@@ -127,7 +131,9 @@ for names in "COM100:" ":"; do
   run_cli /E3 "$(win_path "$CASE_DIR/mess.dat")"
   expect_status 2
   expect_text "status" "$CASE_DIR/out" ""
-  expect_text "messages" "$CASE_DIR/err" $'Fehler: KT470 USB Treiber nicht installiert !\r\n'
+  if [ -n "$composite" ]; then reason=$WITHOUT_PORT; else reason=$NOT_PLUGGED_IN; fi
+  expect_text "messages" "$CASE_DIR/err" \
+    $'Fehler: KT470 USB Treiber nicht installiert !\r\nHinweis: '"$reason"$'\r\n'
   expect_no_file "transfer file" "$CASE_DIR/mess.dat"
   [ -s "$RUN_DIR/device.log" ] && CASE_PROBLEMS+=("the device was asked")
   end_case
