@@ -22,6 +22,11 @@ using test::PtyPair;
 using test::RecordingHost;
 using test::TempFolder;
 
+// The box of a job without an adapter: no USB device at all.
+const std::string kNoPort =
+    "Fehler: KT470 USB Treiber nicht installiert !\nDas KT470 ist nicht angeschlossen. Bitte den "
+    "USB-Adapter des KT470 am Computer einstecken.";
+
 // The customer file of the tests: a plain list, no ZIV 2000 file.
 constexpr char kPlainCustomers[] = "Meier Hans                              12345           07\r\n";
 
@@ -194,7 +199,7 @@ TEST_F(FormmainLogicTest, TheSendButtonAsksFirst) {
   logic_->BtSendenClick();
   ASSERT_EQ(host_.boxes.size(), 2u);
   EXPECT_EQ(host_.boxes[0].rfind("Bestätigung: Kundennummern zum KT470 senden ?", 0), 0u);
-  EXPECT_EQ(host_.boxes[1], "Fehler: KT470 USB Treiber nicht installiert !");
+  EXPECT_EQ(host_.boxes[1], kNoPort);
 }
 
 TEST_F(FormmainLogicTest, SettingsComeBackAndGoBackUnderTheirNames) {
