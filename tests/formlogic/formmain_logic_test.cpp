@@ -96,19 +96,9 @@ TEST_F(FormmainLogicTest, AJobSwitchRunsUnattendedAndEndsWithItsStatus) {
     std::vector<std::string> boxes;
     int exitStatus;
   } cases[] = {
-      {{"/E3", "mess.dat"},
-       "mess.dat",
-       "",
-       1,
-       {"Fehler: KT470 USB Treiber nicht installiert !"},
-       2},
-      {{"/E2", "mess.dat"},
-       "mess.dat",
-       "",
-       2,
-       {"Fehler: KT470 USB Treiber nicht installiert !"},
-       2},
-      {{"/S", customers}, "", customers, 0, {"Fehler: KT470 USB Treiber nicht installiert !"}, 2},
+      {{"/E3", "mess.dat"}, "mess.dat", "", 1, {kNoPort}, 2},
+      {{"/E2", "mess.dat"}, "mess.dat", "", 2, {kNoPort}, 2},
+      {{"/S", customers}, "", customers, 0, {kNoPort}, 2},
       // Unattended, a file that is no ZIV file never reaches the device.
       {{"/S3", customers}, "", customers, 1, {"Informationen: Datei ist nicht nach ZIV 2000!?"}, 3},
       {{"/S1", folder_.Path("fehlt.dat")},
