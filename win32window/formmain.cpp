@@ -1,6 +1,7 @@
 #include "win32window/formmain.h"
 
 #include "app/command_line.h"
+#include "app/handbook.h"
 #include "app/user_folders.h"
 #include "app/version.h"
 #include "base/wide_text.h"
@@ -158,6 +159,7 @@ LRESULT TFormmain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       LayoutControls(HIWORD(wParam));
       return 0;
     }
+    case WM_HELP: OpenHandbook(); return TRUE;  // F1
     case WM_CLOSE: Close(); return 0;
     case WM_DESTROY:
       KillTimer(handle_, kTimer1);

@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 
 #include "device/port_lookup.h"
 #include "send/send_job.h"
 #include "app/command_line.h"
+#include "app/handbook.h"
 #include "app/user_folders.h"
 #include "app/version.h"
 #include "form/formmain_form.h"
@@ -83,6 +85,7 @@ void TFormmain::FormCreate() {
   connect(BtHolen, &QPushButton::clicked, this, &TFormmain::BtHolenClick);
   connect(BtSenden, &QPushButton::clicked, this, &TFormmain::BtSendenClick);
   connect(BtExit, &QPushButton::clicked, this, &TFormmain::BtExitClick);
+  connect(new QShortcut(Qt::Key_F1, this), &QShortcut::activated, [] { OpenHandbook(); });
   Timer1->start();
 }
 
