@@ -71,7 +71,7 @@ package_msi() {
   packaging/windows/make-msi.sh "$bin" "$DIST/quillon470-$VERSION-x64.msi" "$VERSION"
 }
 
-# Both Windows programs and the README in a .zip, for a folder of one's own
+# Both Windows programs, the README and the handbook in a .zip, for a folder of one's own
 # (no installation; ZIVID.txt is then written beside the programs).
 package_zip() {
   local bin
@@ -84,6 +84,8 @@ package_zip() {
   cp "$bin/quillon470.exe" "$bin/quillon470-cli.exe" "$folder/"
   cp README.md "$folder/README.md"
   cp LICENSE "$folder/LICENSE.txt"
+  cp docs/handbook/handbuch.html "$folder/"  # beside the programs, where F1 finds it
+  cp -r docs/handbook/handbuch-bilder "$folder/"
   rm -f "$DIST"/*-windows.zip
   (cd "$stage" && cmake -E tar cf "$DIST/quillon470-$VERSION-windows.zip" --format=zip \
     "quillon470-$VERSION-windows")
