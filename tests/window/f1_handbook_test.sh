@@ -18,6 +18,17 @@ fail() {
   exit 1
 }
 
+# The window's picture once two in a row are the same (a click's repaint done).
+settled_look() {
+  previous="" tries=0
+  while [ "$tries" -lt 50 ]; do
+    current=$(xwd -id "$1" -silent | md5sum)
+    [ "$current" = "$previous" ] && break
+    previous=$current tries=$((tries + 1))
+  done
+  echo "$current"
+}
+
 mkdir "$dir/bin"
 cat >"$dir/bin/xdg-open" <<STANDIN
 #!/bin/sh
@@ -34,13 +45,13 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quillon 470$' |
 # No window manager: the keys go to the window under the pointer, which a
 # click on the heading makes active.
 xdotool mousemove --window "$window" 200 20 click 1
-before=$(xwd -id "$window" -silent | md5sum)
+before=$(settled_look "$window")
 
 xdotool key F1
 asked=$(timeout 30 cat "$dir/asked") || fail "xdg-open was not started"
 [ "$asked" = "1|$bin/handbuch.html" ] || fail "xdg-open was asked: $asked"
 
-after=$(xwd -id "$window" -silent | md5sum)
+after=$(settled_look "$window")
 [ "$before" = "$after" ] || fail "the window changed its look"
 kill -0 "$app" 2>/dev/null || fail "the window ended"
 echo "F1 opened $bin/handbuch.html"
