@@ -12,6 +12,7 @@
 #include "app/archive.h"
 #include "cli/archive_list.h"
 #include "app/user_folders.h"
+#include "app/handbook.h"
 #include "cli/cli_options.h"
 #include "cli/terminal.h"
 #include "cli/terminal_host.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
   }
   if (options.Help) {
     std::fputs(q470::kCliUsage, stdout);
+    std::printf("\nDas Handbuch (mit Bildern): %s\n",
+                q470::HandbookPathToName(q470::ProgramFolderOfExecutable()).c_str());
     return 0;
   }
   if (options.Version) {

@@ -85,7 +85,7 @@ package_msi() {
   packaging/windows/make-msi.sh "$bin" "$DIST/quillon470-$VERSION-x64.msi" "$VERSION"
 }
 
-# Both Windows programs and the README in a .zip, for a folder of one's own
+# Both Windows programs, the README and the handbook in a .zip, for a folder of one's own
 # (no installation; ZIVID.txt is then written beside the programs).
 # The names in sorted order, each with the time SOURCE_DATE_EPOCH and mode
 # 0644 (0755 the folder), without owners or Unix times (-X), the times as UTC.
@@ -102,9 +102,11 @@ package_zip() {
   cp "$bin/quillon470.exe" "$bin/quillon470-cli.exe" "$folder/"
   cp README.md "$folder/README.md"
   cp LICENSE "$folder/LICENSE.txt"
-  chmod 0755 "$folder"
-  chmod 0644 "$folder"/*
-  touch -d "@$SOURCE_DATE_EPOCH" "$folder" "$folder"/*
+  cp docs/handbook/handbuch.html "$folder/"  # beside the programs, where F1 finds it
+  cp -r docs/handbook/handbuch-bilder "$folder/"
+  find "$folder" -type d -exec chmod 0755 {} +
+  find "$folder" -type f -exec chmod 0644 {} +
+  find "$folder" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
   rm -f "$DIST"/*-windows.zip
   (cd "$stage" && find "$name" -print | LC_ALL=C sort |
     TZ=UTC zip -q -X -@ "$DIST/$name.zip")

@@ -5,9 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # qt6-translations-l10n: Qt's own dialogs in German; xvfb: window tests on a
-# real X server.
+# real X server; xdotool and x11-apps (xwd): F1 pressed in the real window.
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-liberation
-  qt6-translations-l10n xvfb)
+  qt6-translations-l10n xvfb xdotool x11-apps)
 PACKAGES+=("$@")
 
 scripts/install-packages.sh "${PACKAGES[@]}"

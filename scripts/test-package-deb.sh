@@ -88,6 +88,17 @@ german_manuals_installed() {
 }
 check "a German manual page beside every English one" german_manuals_installed
 
+# The handbook with every picture it shows, and --help naming it.
+handbook_complete() {
+  local doc=/usr/share/doc/quillon470 picture
+  test -f "$doc/handbuch.html" || return 1
+  for picture in $(grep -o 'src="handbuch-bilder/[^"]*"' "$doc/handbuch.html" | cut -d'"' -f2); do
+    test -f "$doc/$picture" || { echo "missing: $picture"; return 1; }
+  done
+  /usr/bin/quillon470-cli --help | grep -qxF "Das Handbuch (mit Bildern): $doc/handbuch.html"
+}
+check "the handbook is installed, pictures and all, and --help names it" handbook_complete
+
 # A fetch from the installed simulator, as root, HOME in a folder of its own:
 # the files must be the session's, and ZIVID.txt must go to the user's data
 # folder, not into /usr/bin.

@@ -16,7 +16,8 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 STARTED=$(date +%s.%N)
 
-PACKAGES=(cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-apps netpbm wixl unzip)
+PACKAGES=(cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-apps netpbm wixl unzip
+  xdotool)
 scripts/install-packages.sh "${PACKAGES[@]}"
 INSTALLED=$(date +%s.%N)
 

@@ -1,5 +1,6 @@
 #include "win32window/formmain.h"
 
+#include "app/handbook.h"
 #include "app/user_folders.h"
 #include "base/wide_text.h"
 #include "device/port_lookup.h"
@@ -146,6 +147,7 @@ LRESULT TFormmain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       LayoutControls(HIWORD(wParam));
       return 0;
     }
+    case WM_HELP: OpenHandbook(); return TRUE;  // F1
     case WM_CLOSE: Close(); return 0;
     case WM_DESTROY:
       KillTimer(handle_, kTimer1);

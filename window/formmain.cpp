@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 
+#include "app/handbook.h"
 #include "app/user_folders.h"
 #include "device/port_lookup.h"
 #include "window/file_name_edit.h"
@@ -33,6 +35,7 @@ TFormmain::TFormmain(std::vector<std::string> parameters, QWidget* parent)
   connect(BtHolen, &QPushButton::clicked, this, &TFormmain::BtHolenClick);
   connect(BtSenden, &QPushButton::clicked, this, &TFormmain::BtSendenClick);
   connect(BtExit, &QPushButton::clicked, this, &TFormmain::BtExitClick);
+  connect(new QShortcut(Qt::Key_F1, this), &QShortcut::activated, [] { OpenHandbook(); });
   Timer1->start();
 }
 

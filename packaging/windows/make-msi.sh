@@ -32,6 +32,8 @@ trap 'rm -rf "$stage"' EXIT
 cp "$bin/quillon470.exe" "$bin/quillon470-cli.exe" "$root/packaging/icons/quillon470.ico" "$stage/"
 cp "$root/README.md" "$stage/README.md"
 cp "$root/LICENSE" "$stage/LICENSE.txt"
+cp "$root/docs/handbook/handbuch.html" "$stage/"
+cp -r "$root/docs/handbook/handbuch-bilder" "$stage/"
 cp "$here/quillon470.wxs" "$stage/"
 chmod 0644 "$stage"/*
 touch -d "@$epoch" "$stage"/*

@@ -27,6 +27,11 @@ TEST(CliProgram, VersionAndHelp) {
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_NE(help.out.find("--port"), std::string::npos);
   EXPECT_NE(help.out.find("/E3"), std::string::npos);
+  // The build tree keeps the handbook beside the programs, as the .zip does.
+  EXPECT_NE(help.out.find("Das Handbuch (mit Bildern): " + std::string(Q470_BIN_DIR) +
+                          "/handbuch.html\n"),
+            std::string::npos)
+      << help.out;
 }
 
 struct NoJobCase {

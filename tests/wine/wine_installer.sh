@@ -25,7 +25,10 @@ begin_case "installer and .zip made by scripts/package.sh"
 { unzip -Z1 "$ZIP" 2>/dev/null || true; } | sort >"$CASE_DIR/zip-content"
 printf '%s\n' quillon470-1.2.18-windows/ quillon470-1.2.18-windows/LICENSE.txt \
   quillon470-1.2.18-windows/README.md quillon470-1.2.18-windows/quillon470-cli.exe \
-  quillon470-1.2.18-windows/quillon470.exe | sort >"$CASE_DIR/expected-zip-content"
+  quillon470-1.2.18-windows/quillon470.exe quillon470-1.2.18-windows/handbuch.html \
+  quillon470-1.2.18-windows/handbuch-bilder/ \
+  $(cd "$ROOT/docs/handbook" && printf 'quillon470-1.2.18-windows/%s\n' handbuch-bilder/*.png) |
+  sort >"$CASE_DIR/expected-zip-content"
 expect_file "the .zip's content" "$CASE_DIR/zip-content" "$CASE_DIR/expected-zip-content"
 (cd "$ROOT/dist" && sha256sum --quiet -c SHA256SUMS >"$CASE_DIR/sums" 2>&1) ||
   CASE_PROBLEMS+=("dist/SHA256SUMS does not match: $(cat "$CASE_DIR/sums")")
@@ -42,7 +45,8 @@ installed_products >"$CASE_DIR/products"
 printf '%s\n' "DisplayName    REG_SZ    Quillon 470" "DisplayVersion    REG_SZ    1.2.18" \
   "Publisher    REG_SZ    Quillon Messtechnik-Software" | sort >"$CASE_DIR/expected-products"
 expect_file "programs and features" "$CASE_DIR/products" "$CASE_DIR/expected-products"
-for file in quillon470.exe quillon470-cli.exe README.md LICENSE.txt; do
+for file in quillon470.exe quillon470-cli.exe README.md LICENSE.txt handbuch.html \
+  $(cd "$ROOT/docs/handbook" && echo handbuch-bilder/*.png); do
   [ -f "$INSTALLED_DIR/$file" ] || CASE_PROBLEMS+=("$file is not installed")
 done
 cmp -s "$INSTALLED_DIR/quillon470.exe" "$WIN_BIN/../shipped/quillon470.exe" ||

@@ -34,6 +34,17 @@ expect_driver_said() {
   grep -qxF -- "$1" "$CASE_DIR/driver" || CASE_PROBLEMS+=("the driver did not see: $1")
 }
 
+# settled_look WINDOW: its picture once two in a row are the same.
+settled_look() {
+  local previous="" current tries=0
+  while ((tries < 50)); do
+    current=$(xwd -id "$1" -silent | md5sum)
+    [ "$current" = "$previous" ] && break
+    previous=$current tries=$((tries + 1))
+  done
+  echo "$current"
+}
+
 settings() { wine reg query "$SETTINGS_KEY" 2>/dev/null | tr -d '\r' | grep REG_ || true; }
 
 begin_case "version resource and icon of both programs"
@@ -60,6 +71,31 @@ drive close
 wait_window
 [ "$WINDOW_RC" -eq 0 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC after BtExit")
 end_case "$SCREENSHOTS/main-window.png"
+
+begin_case "window: F1 hands the handbook beside the program to the browser"
+# A prefix without a browser knows no .html; on Windows with one it is an
+# htmlfile, which Wine opens with winebrowser, which starts the first of
+# its Browsers: here a stand-in that writes what it was asked into a FIFO.
+cp "$ROOT/docs/handbook/handbuch.html" "$PROGRAM_DIR/"
+mkfifo "$CASE_DIR/asked"
+printf '#!/bin/sh\nprintf "%%s|%%s\\n" "$#" "$1" >"%s"\n' "$CASE_DIR/asked" >"$CASE_DIR/browser"
+chmod +x "$CASE_DIR/browser"
+wine reg add 'HKCR\.html' /ve /d htmlfile /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$CASE_DIR/browser" /f >/dev/null 2>&1
+start_window
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillon 470$' | head -1)
+# No window manager: a click on the heading makes the window active.
+xdotool mousemove --window "$window" 200 40 click 1
+look_before=$(settled_look "$window")
+xdotool key F1
+asked=$(timeout 60 cat "$CASE_DIR/asked") || CASE_PROBLEMS+=("F1 started no browser")
+[ "$asked" = "1|file://$PROGRAM_DIR/handbuch.html" ] || CASE_PROBLEMS+=("the browser was asked: $asked")
+[ "$(settled_look "$window")" = "$look_before" ] || CASE_PROBLEMS+=("F1 changed the window's look")
+drive close
+wait_window
+wine reg delete 'HKCU\Software\Wine\WineBrowser' /f >/dev/null 2>&1
+rm -f "$PROGRAM_DIR/handbuch.html"
+end_case
 
 begin_case "window: BtHolen into each file type"
 start_sim device 5 --pace
