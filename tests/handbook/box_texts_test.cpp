@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,9 +17,13 @@ namespace q470::test {
 namespace {
 
 const std::filesystem::path kSource = Q470_SOURCE_DIR;
-// The folders of the program (not of its tests or tools).
-const char* const kProgramFolders[] = {"base", "device", "export", "fetch",  "send",
-                                       "app",  "cli",    "form",   "window", "win32window"};
+// The folders of the program: each layer's CMakeLists.txt makes it with
+// quillon_layer, so a new layer is scanned too (the tests and tools are none).
+bool IsProgramFolder(const std::filesystem::path& folder) {
+  std::ifstream cmake(folder / "CMakeLists.txt");
+  const std::string text((std::istreambuf_iterator<char>(cmake)), std::istreambuf_iterator<char>());
+  return text.find("quillon_layer(") != std::string::npos;
+}
 // The hosts and boxes pass on the text they were given ("text"); the
 // command line shows the texts it gathered in Infos ("info").
 const std::vector<std::string> kForwarded = {"text", "info"};
@@ -32,8 +37,9 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 std::vector<std::filesystem::path> ProgramSources() {
   std::vector<std::filesystem::path> files;
-  for (const char* folder : kProgramFolders) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(kSource / folder)) {
+  for (const auto& folder : std::filesystem::directory_iterator(kSource)) {
+    if (!folder.is_directory() || !IsProgramFolder(folder.path())) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
       const std::string extension = entry.path().extension().string();
       if (extension == ".cpp" || extension == ".h") files.push_back(entry.path());
     }
