@@ -35,11 +35,14 @@ cp "$root/LICENSE" "$stage/LICENSE.txt"
 cp "$root/docs/handbook/handbuch.html" "$stage/"
 cp -r "$root/docs/handbook/handbuch-bilder" "$stage/"
 cp "$here/quillon470.wxs" "$stage/"
-chmod 0644 "$stage"/*
-touch -d "@$epoch" "$stage"/*
+# The handbook's pictures sit in a folder of their own: every level counts.
+find "$stage" -mindepth 1 -type d -exec chmod 0755 {} +
+find "$stage" -type f -exec chmod 0644 {} +
+find "$stage" -mindepth 1 -exec touch -d "@$epoch" {} +
 
 product_code=$(guid_of "Quillon 470 product $version")
-package_code=$(guid_of "Quillon 470 package $version $(cd "$stage" && sha256sum -- * | sort)")
+package_code=$(guid_of "Quillon 470 package $version $(cd "$stage" && find . -type f -print0 |
+  LC_ALL=C sort -z | xargs -0 sha256sum --)")
 # The cabinet keeps the files' times as local time.
 (cd "$stage" && TZ=UTC wixl --arch x64 -D Version="$version" -D ProductCode="$product_code" \
   -o quillon470.msi quillon470.wxs)
