@@ -53,6 +53,12 @@ end_case() {
   for problem in "${CASE_PROBLEMS[@]}"; do echo "      $problem"; done
   echo "      stdout: $(cat -v "$CASE_DIR/out" 2>/dev/null)"
   echo "      stderr: $(cat -v "$CASE_DIR/err" 2>/dev/null)"
+  # The window's own output and exit status, where the case started one:
+  # the run's folder goes when the stage ends.
+  if [ -f "$CASE_DIR/window-output" ]; then
+    echo "      window exit status: ${WINDOW_RC:-still running}"
+    echo "      window output: $(tail -c 2000 "$CASE_DIR/window-output" | cat -v)"
+  fi
 }
 
 # run_cli ARGS...: the program from its own folder (CLI_DIR, by default
