@@ -2,7 +2,10 @@
 // from kt470-sim ("/E3", the ZIV file, the largest), once with the replies
 // paced at 9600 baud as the real line sends them, once unpaced. Reported:
 //  - wall time against the wire-time limit (the received bytes at 9600 baud
-//    8N1, 10 bits a byte: what the paced line needs at the least);
+//    8N1, 10 bits a byte: what the paced line needs at the least), and what
+//    it takes beyond that limit for each reply; beside it the same for a
+//    bare requester that sends the fetch's requests and waits for each CR,
+//    nothing else: what the simulator and the kernel take;
 //  - processor time (user + system of the fetch) as a share of wall time;
 //  - peak resident memory of the fetch;
 //  - with --syscalls and strace installed: system calls per received byte
@@ -166,11 +169,14 @@ void MeasureSilence(const Program& program, const fs::path& memory, const fs::pa
       seconds, main / seconds, after.size(), all / seconds);
 }
 
-// Bytes sent and received, and the replies (received CRs), counted from a
-// trace's TX and RX lines.
-void CountTraceBytes(const fs::path& trace, long& sent, long& received, long& replies) {
+// Bytes sent and received, the replies (received CRs) and the requests as
+// sent (each with its CR), from a trace's TX and RX lines.
+void CountTraceBytes(const fs::path& trace, long& sent, long& received, long& replies,
+                     std::vector<std::string>& requests) {
   std::ifstream in(trace);
   sent = received = replies = 0;
+  requests.clear();
+  std::string request;
   for (std::string line; std::getline(in, line);) {
     const std::size_t tx = line.find(" TX  ");
     const std::size_t rx = line.find(" RX  ");
@@ -181,7 +187,14 @@ void CountTraceBytes(const fs::path& trace, long& sent, long& received, long& re
     long n = 0;
     for (std::string pair; hex >> pair && pair.size() == 2;) {
       ++n;
-      if (rx != std::string::npos && (pair == "0D" || pair == "0d")) ++replies;
+      const bool end = pair == "0D" || pair == "0d";
+      if (rx != std::string::npos && end) ++replies;
+      if (tx == std::string::npos) continue;
+      request += static_cast<char>(std::stoi(pair, nullptr, 16));
+      if (end) {
+        requests.push_back(request);
+        request.clear();
+      }
     }
     (tx != std::string::npos ? sent : received) += n;
   }
@@ -255,6 +268,41 @@ Run BareReader(long bytes) {
   return run;
 }
 
+// The least a program can do for a fetch, in a child process of its own:
+// send `requests` one after the other to `device` and wait for each reply's
+// CR (the terminal in line mode with CR as its end of line, as the program
+// has it), keeping nothing. Against the same paced simulator this shows what
+// the simulator and the kernel take beyond the wire-time limit.
+Run BareRequester(const std::string& device, const std::vector<std::string>& requests) {
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY);
+    termios lines{};
+    ::tcgetattr(fd, &lines);
+    ::cfmakeraw(&lines);
+    for (cc_t& c : lines.c_cc) c = _POSIX_VDISABLE;
+    lines.c_lflag |= ICANON;
+    lines.c_cc[VEOL] = '\r';
+    lines.c_cc[VMIN] = 1;
+    ::tcsetattr(fd, TCSANOW, &lines);
+    char buffer[4096];
+    for (const std::string& request : requests) {
+      if (::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+        ::_exit(1);
+      for (bool ended = false; !ended;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 2000) <= 0) ::_exit(1);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) ::_exit(1);
+        ended = std::memchr(buffer, '\r', static_cast<std::size_t>(n)) != nullptr;
+      }
+    }
+    ::_exit(0);
+  }
+  return WaitMeasured(pid, start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -326,12 +374,13 @@ int main(int argc, char** argv) {
 
     // The bytes on the line, from a traced unpaced fetch.
     long sent = 0, received = 0, replies = 0;
+    std::vector<std::string> requests;
     {
       q470::test::SimProcess sim(memory.string(), program.SimArgs({}));
       const fs::path trace = folder / "trace.txt";
       RunMeasured(program.Command(
           sim, {"--trace", program.File(trace), "/E3", program.File(folder / "count.dat")}));
-      CountTraceBytes(trace, sent, received, replies);
+      CountTraceBytes(trace, sent, received, replies, requests);
     }
 
     std::vector<std::string> simArgs;
@@ -365,12 +414,23 @@ int main(int argc, char** argv) {
                       : "",
                 run.cpuSeconds, 100 * run.cpuSeconds / run.wallSeconds, run.maxResidentKb / 1024.0);
     if (paced) {
-      // The simulated device sends a reply's first byte one byte time after
-      // the request has arrived, as the line would at the earliest: time no
-      // program can save, which the wire-time limit does not count.
-      const double turnaround = (received + replies) / kBytesPerSecond;
-      std::printf("  %ld replies: %.3f x the limit with one byte time before each reply, %.3f s\n",
-                  replies, wall / turnaround, turnaround);
+      // The simulated device writes each byte of a reply as its wire time
+      // ends, the first one byte time after the request: a reply of n bytes
+      // could end n byte times after its request. The rest, per reply, is the
+      // program's (from the CR to the next request) and the simulator's (its
+      // wake-ups for the request and for each byte's time).
+      std::printf("  %ld replies: %.2f ms a reply beyond the wire time\n", replies,
+                  replies > 0 ? 1000 * (wall - wire) / static_cast<double>(replies) : 0.0);
+      // The simulator's and the kernel's share of that: the same requests
+      // from a program that does nothing else.
+      q470::test::SimProcess bareSim(memory.string(), {"--pace"});
+      const Run bare = BareRequester(bareSim.DevicePath(), requests);
+      std::printf(
+          "  a bare requester of the same %zu requests: exit %d, wall %.2f s = %.3f x the limit, "
+          "%.2f ms a reply beyond the wire time\n",
+          requests.size(), bare.exitStatus, bare.wallSeconds, bare.wallSeconds / wire,
+          replies > 0 ? 1000 * (bare.wallSeconds - wire) / static_cast<double>(replies) : 0.0);
+      if (bare.exitStatus != 0) fetchesEnded = false;
       std::printf(
           "  wake-ups (voluntary context switches, all threads): %ld = %.3f per received "
           "byte\n",

@@ -2,20 +2,43 @@
 # scripts/test-windows.sh after wine_helpers.sh, once or (Q470_WINE_REPEAT)
 # several times.
 
-# --- A fetch of each file type, byte for byte as on Linux -------------------
+# --- Every recorded device session, byte for byte as on Linux --------------
+# The folders that tests/e2e/session_test.cpp replays on Linux: the program
+# runs from a folder of its own (@RUN@) against kt470-sim playing the
+# session's memory, and leaves there exactly the files the folder expects.
 set_port_names COM5 ""
-for type in "/E kompatibel_E" "/E2 csv_E2" "/E3 ziv_E3"; do
-  switch=${type% *}
-  session=${type#* }
-  begin_case "fetch $switch"
-  start_sim device 5
-  run_cli "$switch" "$(win_path "$CASE_DIR/mess.dat")"
-  expect_status 0
-  expect_text "status" "$CASE_DIR/out" $'Fertig\r\n'
-  expect_text "messages" "$CASE_DIR/err" ""
-  expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today "$session")"
-  expect_file "ZIVID.txt" "$PROGRAM_DIR/ZIVID.txt" "$SESSIONS/$session/expected/ZIVID.txt"
-  expect_file "commands" "$RUN_DIR/device.log" "$SESSIONS/$session/commands.txt"
+for session_dir in "$SESSIONS"/*/; do
+  session_dir=${session_dir%/}
+  session=$(basename "$session_dir")
+  begin_case "session $session"
+  read_session "$session_dir"
+  CLI_DIR=$CASE_DIR/run
+  mkdir -p "$CLI_DIR"
+  cp "$PROGRAM_DIR/quillon470-cli.exe" "$CLI_DIR/"
+  args=()
+  for arg in "${SESSION_CLI[@]}"; do
+    if [[ $arg == *@RUN@* ]]; then arg=$(win_path "${arg//@RUN@/$CLI_DIR}"); fi
+    args+=("$arg")
+  done
+  SIM_MEMORY=$session_dir/memory.txt start_sim device 5 "${SESSION_SIM[@]}"
+  run_cli "${args[@]}"
+  unset CLI_DIR
+  expect_status "$SESSION_EXIT"
+  with_crlf "$session_dir/stdout.txt" >"$CASE_DIR/expected-out"
+  with_crlf "$session_dir/stderr.txt" >"$CASE_DIR/expected-err"
+  expect_file "standard output" "$CASE_DIR/out" "$CASE_DIR/expected-out"
+  expect_file "standard error" "$CASE_DIR/err" "$CASE_DIR/expected-err"
+  expect_file "commands" "$RUN_DIR/device.log" "$session_dir/commands.txt"
+  mkdir -p "$CASE_DIR/expected"
+  while read -r file; do
+    mkdir -p "$(dirname "$CASE_DIR/expected/$file")"
+    LC_ALL=C sed "s/@HEUTE@/$(date +%Y-%m-%d)/g" "$session_dir/expected/$file" \
+      >"$CASE_DIR/expected/$file"
+    expect_file "$file" "$CASE_DIR/run/$file" "$CASE_DIR/expected/$file"
+  done < <(files_under "$session_dir/expected")
+  left=$(files_under "$CASE_DIR/run" | grep -vx 'quillon470-cli.exe' | tr '\n' ' ')
+  wanted=$(files_under "$session_dir/expected" | tr '\n' ' ')
+  [ "$left" = "$wanted" ] || CASE_PROBLEMS+=("the run left \"$left\", expected \"$wanted\"")
   end_case "${CLI_SECONDS} s"
 done
 

@@ -53,16 +53,23 @@ end_case() {
   for problem in "${CASE_PROBLEMS[@]}"; do echo "      $problem"; done
   echo "      stdout: $(cat -v "$CASE_DIR/out" 2>/dev/null)"
   echo "      stderr: $(cat -v "$CASE_DIR/err" 2>/dev/null)"
+  # The window's own output and exit status, where the case started one:
+  # the run's folder goes when the stage ends.
+  if [ -f "$CASE_DIR/window-output" ]; then
+    echo "      window exit status: ${WINDOW_RC:-still running}"
+    echo "      window output: $(tail -c 2000 "$CASE_DIR/window-output" | cat -v)"
+  fi
 }
 
-# run_cli ARGS...: the program from its own folder, output into the case's
-# files (never a pipe: Wine's helper processes would hold it open). Its
-# console output is text, so on Windows its lines end in CR LF.
+# run_cli ARGS...: the program from its own folder (CLI_DIR, by default
+# PROGRAM_DIR), output into the case's files (never a pipe: Wine's helper
+# processes would hold it open). Its console output is text, so on Windows
+# its lines end in CR LF.
 run_cli() {
-  local rc=0 start end
-  rm -f "$PROGRAM_DIR/ZIVID.txt"
+  local rc=0 start end dir=${CLI_DIR:-$PROGRAM_DIR}
+  rm -f "$dir/ZIVID.txt"
   start=$(date +%s.%N)
-  (cd "$CASE_DIR" && exec timeout 120 wine "$PROGRAM_DIR/quillon470-cli.exe" "$@" \
+  (cd "$CASE_DIR" && exec timeout 120 wine "$dir/quillon470-cli.exe" "$@" \
     >"$CASE_DIR/out" 2>"$CASE_DIR/err") || rc=$?
   end=$(date +%s.%N)
   CLI_RC=$rc
@@ -99,3 +106,32 @@ expected_with_today() {
   printf '%s' "$CASE_DIR/expected-$1.dat"
 }
 
+
+# read_session DIR: the session's params.txt (tests/e2e/sessions/README.md)
+# into SESSION_CLI and SESSION_SIM (arrays) and SESSION_EXIT; a line it does
+# not understand is a problem of the case.
+read_session() {
+  local key rest
+  SESSION_CLI=()
+  SESSION_SIM=()
+  SESSION_EXIT=0
+  while read -r key rest || [ -n "$key" ]; do
+    case $key in
+      "" | "#"*) ;;
+      cli) read -r -a SESSION_CLI <<<"$rest" ;;
+      sim) read -r -a SESSION_SIM <<<"$rest" ;;
+      exit) SESSION_EXIT=$rest ;;
+      *) CASE_PROBLEMS+=("params.txt: $key $rest") ;;
+    esac
+  done <"$1/params.txt"
+}
+
+# with_crlf FILE: the lines of FILE as the Windows program writes them to
+# its console; nothing when FILE is missing.
+with_crlf() {
+  [ -f "$1" ] && LC_ALL=C sed 's/$/\r/' "$1"
+  return 0
+}
+
+# files_under DIR: the files below DIR, relative to it, sorted.
+files_under() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }

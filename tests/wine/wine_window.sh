@@ -10,6 +10,7 @@ cp "$WIN_BIN/quillon470.exe" "$PROGRAM_DIR/"
 # start_window ARGS...: the window from its own folder, in the background.
 start_window() {
   rm -f "$PROGRAM_DIR/ZIVID.txt"
+  unset WINDOW_RC
   (cd "$CASE_DIR" && exec timeout 120 wine "$PROGRAM_DIR/quillon470.exe" "$@" \
     >"$CASE_DIR/window-output" 2>&1) &
   WINDOW_PID=$!
