@@ -7,6 +7,7 @@
 #include "app/version.h"
 #include "base/file_path.h"
 #include "base/host.h"
+#include "device/protocol.h"
 #include "export/device_image_file.h"
 
 namespace q470 {
@@ -19,10 +20,11 @@ namespace {
 // line break in it would need: such an image is simply not found here).
 std::string IdentificationIn(const std::string& path) {
   std::ifstream in(FsPath(path), std::ios::binary);
+  const std::string key = std::string(command::kIdentification) + " ";
   std::string line;
   for (int i = 0; i < 8 && std::getline(in, line); ++i) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("R004 ", 0) == 0) return line.substr(5);
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
   }
   return std::string();
 }
