@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <filesystem>
 #include <string>
 
 #include "base/protected_links.h"
@@ -62,6 +63,12 @@ std::unique_ptr<SettingsGroup> TFormStorage::OpenGroup(bool /*forWriting*/) cons
                         QStringLiteral("/Quillon470.conf"))
           .toStdString();
   if (!FollowProtectedLinks(path)) return nullptr;
+  // A FIFO or a device under the settings' name would block the window's
+  // start in QSettings' read: only a regular file, or none yet, is used.
+  std::error_code error;
+  const auto type = std::filesystem::status(path, error).type();
+  if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found)
+    return nullptr;
   return std::make_unique<QSettingsGroup>();
 }
 

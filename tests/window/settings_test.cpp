@@ -1,5 +1,6 @@
 // The two file names and the window's place, kept per user between runs in
 // $XDG_CONFIG_HOME/Quillon470.conf, group "Main".
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -130,6 +131,24 @@ class SettingsTest : public QObject {
     QFile written(QString::fromStdString(target));
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("[Main]\nEditFileVon_FileName=/geheim/fremd.dat\n"));
+  }
+
+  // A FIFO under the settings' name would block QSettings' read for ever:
+  // the window starts as on a first run and leaves the FIFO alone.
+  void aFifoAsTheSettingsFileIsNeitherReadNorWritten() {
+    const std::string location = q470::TFormStorage::Location().toStdString();
+    QVERIFY(::mkfifo(location.c_str(), 0600) == 0);
+    {
+      TFormmain form({});
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QCOMPARE(form.pos(), QPoint(464, 227));
+      form.EditFileVon->SetFileName(QStringLiteral("neu.dat"));
+      QVERIFY(form.close());
+    }
+    const bool stillAFifo = std::filesystem::is_fifo(location);
+    QFile::remove(QString::fromStdString(location));
+    QVERIFY(stillAFifo);
   }
 
   void storageSwitchedOffWritesNothing() {
