@@ -11,6 +11,10 @@ namespace {
 constexpr std::uint8_t kEndMark = 0x0D;
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr int kReplyTicks = 10;
+// Reads of the port that dropping unasked bytes makes at most before a
+// request (a terminal hands out one line a read): a device that streams
+// without end cannot hold the request back for ever.
+constexpr int kMaxDropReads = 16;
 
 // The trace's word for a request that got no complete reply.
 std::string FailureNote(AnswerEnd end) {
@@ -35,6 +39,7 @@ bool DeviceLink::OpenLink() {
 
   lastLookup_ = findPort_ ? findPort_() : PortLookup{};
   PortNumber = lastLookup_.Number;
+  unaskedBytes_ = 0;
   if (PortNumber == 0) {
     failed_ = true;
     host_.ShowError("KT470 USB Treiber nicht installiert !", NoPortReason(lastLookup_),
@@ -95,6 +100,29 @@ void DeviceLink::CloseLink() {
   receivedAt_ = receivedEnd_ = 0;
 }
 
+void DeviceLink::DropUnasked() {
+  std::size_t dropped = 0;
+  std::size_t unasked = 0;
+  const auto drop = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (trace_ != nullptr) trace_->Received(received_[i]);
+      if (received_[i] != kLineFeed) ++unasked;
+    }
+    dropped += to - from;
+  };
+  drop(receivedAt_, receivedEnd_);
+  receivedAt_ = receivedEnd_ = 0;
+  for (int reads = 0; reads < kMaxDropReads; ++reads) {
+    const std::size_t got = Serial.Read(received_.data(), received_.size());
+    if (got == 0) break;
+    drop(0, got);
+  }
+  unaskedBytes_ += unasked;
+  if (trace_ != nullptr && unasked > 0) {
+    trace_->Note("dropped " + std::to_string(dropped) + " bytes that came before the request");
+  }
+}
+
 bool DeviceLink::NextByte(std::uint8_t& b, bool& mayRead) {
   if (receivedAt_ == receivedEnd_) {
     if (!mayRead) return false;
@@ -129,6 +157,10 @@ void DeviceLink::PurgeInput() {
 Answer DeviceLink::SendRequest(const std::string& command) {
   Answer answer;
   if (failed_) return answer;
+
+  // A line that arrived before its request (a reply after its time-out, a
+  // line nobody asked for) is never the answer to it.
+  DropUnasked();
 
   // The command and its end mark in one write. A write that failed needs
   // no word of its own: the device cannot answer what it did not get, and

@@ -46,6 +46,11 @@ class DeviceLink {
 
   // True from a failed opening or request until the next OpenLink.
   bool Failed() const { return failed_; }
+  // How many bytes the device sent that no request asked for (dropped before
+  // a request; the LF of a device that ends its replies with CR LF does not
+  // count), since the link was opened. A reading in which this grew cannot
+  // say which reply answered which request.
+  std::size_t UnaskedBytes() const { return unaskedBytes_; }
   // Ticks left of the current wait.
   int TicksLeft() const { return waitTicks_; }
 
@@ -71,11 +76,14 @@ class DeviceLink {
   // when they are used up and `mayRead` allows it, from one read of all the
   // port holds now (which uses up `mayRead`: one read per wake-up).
   bool NextByte(std::uint8_t& b, bool& mayRead);
+  // Drops what arrived before the request about to be sent.
+  void DropUnasked();
 
   ByteTrace* trace_ = nullptr;
   AnswerObserver observer_;
   bool failed_ = false;
   int waitTicks_ = 0;
+  std::size_t unaskedBytes_ = 0;
   // Received and not yet handed out: what follows a reply's CR waits here
   // for the next request. As large as a terminal's line buffer, so that one
   // read at the end of a wait takes all of a reply cut off before its CR.

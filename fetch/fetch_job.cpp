@@ -139,11 +139,14 @@ ReadEnd ReadDeviceImage(DeviceLink& link, Host& host, ImageRecorder& image) {
   const Requester request = [&link](const std::string& command) {
     return link.SendRequest(command);
   };
-  const ReadEnd end = ReadStoredData(request, host, *state, FileType::Csv, [&image] {
-    const FetchTime now = LocalNow();
-    image.SetFetched(now);
-    return now;
-  });
+  const ReadEnd end = ReadStoredData(
+      request, host, *state, FileType::Csv,
+      [&image] {
+        const FetchTime now = LocalNow();
+        image.SetFetched(now);
+        return now;
+      },
+      RecordReading::UntilRefusal);
   if (link.Failed()) return ReadEnd::LinkFailed;
   ReportReadEnd(host, end);
   return end;

@@ -30,7 +30,8 @@ void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType
 
 // Reads the whole device on an open link into `image`, as a fetch reads it
 // but without a file: the opening exchange, the ZIV identification, fuels,
-// customers and every record, with the fetch's progress in the status line.
+// customers and every record up to the first the device refuses (past its
+// count, if it answers there), with the fetch's progress in the status line.
 // The reading's end; the box of a failure has been shown.
 ReadEnd ReadDeviceImage(DeviceLink& link, Host& host, ImageRecorder& image);
 

@@ -9,10 +9,14 @@ namespace q470 {
 
 namespace {
 
+// The highest index "R302" can name in its five characters.
+constexpr std::int32_t kLastRecordIndex = 99999;
+
 class StoredData {
  public:
-  StoredData(const Requester& request, Host& host, FetchState& state, FileType type)
-      : request_(request), host_(host), f_(state), type_(type) {}
+  StoredData(const Requester& request, Host& host, FetchState& state, FileType type,
+             RecordReading reading)
+      : request_(request), host_(host), f_(state), type_(type), reading_(reading) {}
 
   ReadEnd Read(const FetchClock& now) {
     if (!ReadFuels()) return ReadEnd::LinkFailed;
@@ -85,8 +89,11 @@ class StoredData {
       if (!answer.Complete()) answered = false;
       return answer;
     };
-    for (std::int32_t i = 0; i < f_.MeasurementCount && answered; ++i) {
-      host_.SetProgress("Messdaten " + RightAligned(i, 0), i, f_.MeasurementCount);
+    const std::int32_t end =
+        reading_ == RecordReading::UpToCount ? f_.MeasurementCount : kLastRecordIndex + 1;
+    for (std::int32_t i = 0; i < end && answered; ++i) {
+      host_.SetProgress("Messdaten " + RightAligned(i, 0), i,
+                        i < f_.MeasurementCount ? f_.MeasurementCount : i + 1);
       const Answer record = request(command::Record(i));
       // Nothing of this fetch will be saved after a time-out, and every
       // further request would send nothing: stop reading.
@@ -115,6 +122,7 @@ class StoredData {
   Host& host_;
   FetchState& f_;
   const FileType type_;
+  const RecordReading reading_;
 };
 
 const LineList& ChosenList(const FetchState& f, FileType type) {
@@ -129,8 +137,8 @@ const LineList& ChosenList(const FetchState& f, FileType type) {
 }  // namespace
 
 ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, FileType type,
-                       const FetchClock& now) {
-  return StoredData(request, host, state, type).Read(now);
+                       const FetchClock& now, RecordReading reading) {
+  return StoredData(request, host, state, type, reading).Read(now);
 }
 
 bool ReportReadEnd(Host& host, ReadEnd end) {

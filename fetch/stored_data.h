@@ -22,9 +22,17 @@ enum class ReadEnd { Complete, LinkFailed, ZividNotWritten, CountsRefused };
 // The local time, asked once, when the ZIV header is made.
 using FetchClock = std::function<FetchTime()>;
 
+// How far the measurement records are read.
+enum class RecordReading {
+  UpToCount,     // the fetch: as many as the device counts, or to the first refusal
+  UntilRefusal,  // a backup: on past the count to the first refusal, so that a
+                 // device that counts too few loses nothing
+};
+
 // Reads into `state`, whose lists are empty. Keeps only the list of `type`.
 ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, FileType type,
-                       const FetchClock& now);
+                       const FetchClock& now,
+                       RecordReading reading = RecordReading::UpToCount);
 
 // The closing words of a reading that ended as `end` ("KT470 verweigert ..."
 // for refused counts); true when the file may be saved.

@@ -111,6 +111,32 @@ TEST_F(LinkOnSim, LineFeedsBeforeAReplyAreDropped) {
   EXPECT_EQ(Ask("R212"), "");  // an empty reply stays empty
   EXPECT_EQ(Ask("X999"), "\\");
   EXPECT_TRUE(host_.boxes.empty());
+  EXPECT_EQ(link_->UnaskedBytes(), 0u) << "a line feed is no line nobody asked for";
+}
+
+// A line the device sends before the reply is taken as the reply, but the
+// reply behind it is dropped before the next request instead of answering
+// it: one stray line cannot shift every later reply. The trace says so.
+TEST_F(LinkOnSim, ALineBeforeItsRequestIsNeverItsAnswer) {
+  Connect({"--stray", "R002:junk\r"});
+  const fs::path file = dir_ / "trace.txt";
+  {
+    ByteTrace trace(file.string());
+    link_->SetTrace(&trace);
+    EXPECT_EQ(Ask("R004"), kIdent);
+    EXPECT_EQ(Ask("R002"), "junk");
+    EXPECT_EQ(link_->UnaskedBytes(), 0u);
+    EXPECT_EQ(Ask("R212"), "");
+    EXPECT_EQ(Ask("R40101"), "01;10;Erdgas E");
+    link_->SetTrace(nullptr);
+  }
+  EXPECT_EQ(link_->UnaskedBytes(), 3u);  // "OK" and its CR
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(" RX  4F 4B 0D "), std::string::npos) << text;
+  EXPECT_NE(text.find("--  dropped 3 bytes that came before the request"), std::string::npos)
+      << text;
+  EXPECT_TRUE(host_.boxes.empty());
 }
 
 // The time-out is ten ticks of 100 ms: a reply after 800 ms is an answer,
