@@ -23,24 +23,20 @@ class JobScope {
 }  // namespace
 
 AppCore::AppCore(Host& h, PortFinder findPort, std::string programFolder)
-    : host(h), Link(h, std::move(findPort)), ProgramFolder(std::move(programFolder)), archive_(h) {}
+    : host(h), Link(h, std::move(findPort)), ProgramFolder(std::move(programFolder)) {}
 
 std::optional<Outcome> AppCore::RunFetch(const std::string& fileName, FileType type) {
   if (jobRunning_) return std::nullopt;
   JobScope scope(jobRunning_);
-  host.ClearFailure();
-  FetchMeasurements(
-      Link, host, Fetch, type, fileName, [this] { return ZividPath(); }, Archive());
-  return host.Recorded();
+  return FetchMeasurements(
+      Link, host, type, fileName, [this] { return ZividPath(); }, Archive());
 }
 
 std::optional<Outcome> AppCore::RunSend(const std::string& fileName, FileType type,
                                         bool unattended) {
   if (jobRunning_) return std::nullopt;
   JobScope scope(jobRunning_);
-  host.ClearFailure();
-  SendCustomers(Link, host, type, fileName, unattended, Archive());
-  return host.Recorded();
+  return SendCustomers(Link, host, type, fileName, unattended, Archive());
 }
 
 std::string AppCore::ZividPath() const {

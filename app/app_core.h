@@ -9,9 +9,9 @@
 #include "app/archive_keeper.h"
 #include "app/job.h"
 #include "base/host.h"
+#include "base/outcome.h"
 #include "device/link.h"
 #include "export/device_image.h"
-#include "export/fetch_state.h"
 #include "export/file_type.h"
 
 namespace q470 {
@@ -22,7 +22,6 @@ class AppCore {
 
   Host& host;
   DeviceLink Link;
-  FetchState Fetch;
   std::string ProgramFolder;  // ends in a path separator
   // Every fetch that reads the device to the end keeps its image in the
   // archive (app/archive.h), unless switched off.

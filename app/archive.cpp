@@ -226,23 +226,24 @@ std::vector<ArchiveEntry> ListArchive(const std::string& folder) {
   return entries;
 }
 
-void FetchFromArchive(Host& host, const std::string& folder, const std::string& image,
-                      FileType type, const std::string& fileName) {
+Outcome FetchFromArchive(Host& host, const std::string& folder, const std::string& image,
+                         FileType type, const std::string& fileName) {
+  FirstFailure failure(host);
   std::string path = image;
   if (image == "latest") {
     const std::vector<std::string> images = ArchivedImages(folder);
     if (images.empty()) {
-      host.ShowError("Lesefehler " + (folder.empty() ? image : folder), ExitStatus::FileError);
-      return;
+      failure.ShowError("Lesefehler " + (folder.empty() ? image : folder), ExitStatus::FileError);
+      return failure.Result();
     }
     path = images.front();
   }
   const auto read = std::make_unique<DeviceImage>();
   if (ReadImageFile(path, *read) != ImageRead::Ok) {
-    host.ShowError("Lesefehler " + path, ExitStatus::FileError);
-    return;
+    failure.ShowError("Lesefehler " + path, ExitStatus::FileError);
+    return failure.Result();
   }
-  FetchFromImage(*read, host, type, fileName);
+  return FetchFromImage(*read, host, type, fileName);
 }
 
 }  // namespace q470

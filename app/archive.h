@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "export/device_image.h"
 #include "export/image_recorder.h"
 #include "export/file_type.h"
@@ -56,7 +57,7 @@ std::vector<ArchiveEntry> ListArchive(const std::string& folder);
 // or "latest" for the newest in `folder`) as the fetch would have made it
 // that day. "Lesefehler" and the name when the image is missing or damaged;
 // nothing is written then.
-void FetchFromArchive(Host& host, const std::string& folder, const std::string& image,
-                      FileType type, const std::string& fileName);
+Outcome FetchFromArchive(Host& host, const std::string& folder, const std::string& image,
+                         FileType type, const std::string& fileName);
 
 }  // namespace q470

@@ -6,7 +6,6 @@
 #include "app/user_folders.h"
 #include "app/version.h"
 #include "base/file_path.h"
-#include "base/host.h"
 #include "device/protocol.h"
 #include "export/device_image_file.h"
 
@@ -37,17 +36,15 @@ std::unique_ptr<ImageRecorder> ArchiveKeeper::StartImage() {
   return std::make_unique<ImageRecorder>(folder_, kVersionText);
 }
 
-// An image that cannot be kept is a failure of the job: it was promised.
-bool ArchiveKeeper::KeepImage(ImageRecorder* image) {
+ImageKept ArchiveKeeper::KeepImage(ImageRecorder* image) {
   std::string path;
   if (image == nullptr || !image->Ok() || !ArchiveRecording(folder_, *image, path)) {
     // Without a data folder the message names the one the archive would be in.
     const std::string data = UserDataFolder();
     const std::string tried = (data.empty() ? std::string(kUserDataFolderName) : data) + "archive";
-    host_.ShowError("Schreibfehler " + (path.empty() ? tried : path), ExitStatus::FileError);
-    return false;
+    return {false, path.empty() ? tried : path};
   }
-  return true;
+  return {true, std::string()};
 }
 
 bool ArchiveKeeper::NewestImageOf(const std::string& identification, DeviceImage& image) {

@@ -10,18 +10,13 @@
 
 namespace q470 {
 
-class Host;
-
 class ArchiveKeeper : public ImageKeeper {
  public:
-  explicit ArchiveKeeper(Host& host) : host_(host) {}
-
   std::unique_ptr<ImageRecorder> StartImage() override;
-  bool KeepImage(ImageRecorder* image) override;
+  ImageKept KeepImage(ImageRecorder* image) override;
   bool NewestImageOf(const std::string& identification, DeviceImage& image) override;
 
  private:
-  Host& host_;
   std::string folder_;  // of the reading under way
 };
 

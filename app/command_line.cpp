@@ -49,7 +49,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& parameters) {
 }
 
 CommandLineRun RunCommandLineJob(AppCore& app, const CommandLine& commandLine, FileType type) {
-  for (const std::string& info : commandLine.Infos) app.host.ShowInfo(info, ExitStatus::Ok);
+  for (const std::string& info : commandLine.Infos) app.host.ShowInfo(info);
   CommandLineRun run;
   run.Type = commandLine.Type.value_or(type);
   std::optional<Outcome> outcome;

@@ -57,11 +57,12 @@ int FetchFromArchive(const q470::CliOptions& options) {
   if (options.FromArchive == "latest" && NoArchiveFolder(folder))
     return static_cast<int>(q470::ExitStatus::FileError);
   q470::TerminalHost host(stdout, stderr, q470::StdoutIsTerminal(), nullptr);
-  q470::FetchFromArchive(host, folder, options.FromArchive,
-                         commandLine.Type.value_or(q470::FileType::Kompatibel),
-                         commandLine.FileName);
+  const q470::Outcome outcome =
+      q470::FetchFromArchive(host, folder, options.FromArchive,
+                             commandLine.Type.value_or(q470::FileType::Kompatibel),
+                             commandLine.FileName);
   host.Finish();
-  return static_cast<int>(host.Failure());
+  return static_cast<int>(outcome.Status);
 }
 
 int Run(const q470::CliOptions& options) {

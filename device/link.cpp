@@ -34,17 +34,15 @@ std::string FailureNote(AnswerEnd end) {
 DeviceLink::DeviceLink(Host& host, PortFinder findPort)
     : host_(host), findPort_(std::move(findPort)) {}
 
-bool DeviceLink::OpenLink() {
-  if (Serial.Ready) return !failed_;
+LinkOpening DeviceLink::OpenLink() {
+  if (Serial.Ready) return {failed_ ? OpenEnd::NotOpened : OpenEnd::Opened, std::string()};
 
   lastLookup_ = findPort_ ? findPort_() : PortLookup{};
   PortNumber = lastLookup_.Number;
   unaskedBytes_ = 0;
   if (PortNumber == 0) {
     failed_ = true;
-    host_.ShowError("KT470 USB Treiber nicht installiert !", NoPortReason(lastLookup_),
-                    ExitStatus::LinkFailed);
-    return false;
+    return {OpenEnd::NoPort, NoPortReason(lastLookup_)};
   }
 
   Serial.Port = PortNumber;
@@ -69,10 +67,8 @@ bool DeviceLink::OpenLink() {
                      std::to_string(holder->ProcessId) + ")");
       }
     }
-    host_.ShowError("KT470 nicht gefunden",
-                    OpenFailureReason(opened.Failure, device, lastLookup_.Source, holder),
-                    ExitStatus::LinkFailed);
-    return false;
+    return {OpenEnd::NotOpened,
+            OpenFailureReason(opened.Failure, device, lastLookup_.Source, holder)};
   }
   if (!Serial.Configure()) {
     // Release the port at once, or it would stay claimed until the program
@@ -80,9 +76,7 @@ bool DeviceLink::OpenLink() {
     Serial.Close();
     failed_ = true;
     if (trace_ != nullptr) trace_->Note("line settings refused by " + device);
-    host_.ShowError("Fehler beim Initialisieren der Schnittstelle COM" + std::to_string(PortNumber),
-                    ExitStatus::LinkFailed);
-    return false;
+    return {OpenEnd::NotConfigured, std::string()};
   }
   // The KT470 answers whether or not the driver sets them (many adapters
   // lack the lines): a refusal goes only into the trace, for support.
@@ -90,7 +84,7 @@ bool DeviceLink::OpenLink() {
   const bool rtsSet = Serial.SetRts(true);
   if (trace_ != nullptr && !dtrSet) trace_->Note("DTR refused by " + device);
   if (trace_ != nullptr && !rtsSet) trace_->Note("RTS refused by " + device);
-  return true;
+  return {};
 }
 
 void DeviceLink::CloseLink() {
@@ -214,21 +208,10 @@ Answer DeviceLink::SendRequest(const std::string& command) {
   if (!answer.Complete()) {
     failed_ = true;
     if (trace_ != nullptr) trace_->Note(FailureNote(answer.End));
-    host_.ShowInfo("Keine Antwort vom KT470", ExitStatus::NoAnswer);
-  } else {
-    if (trace_ != nullptr) trace_->Flush();
-    if (observer_) observer_(command, answer);
+  } else if (trace_ != nullptr) {
+    trace_->Flush();
   }
   return answer;
-}
-
-Answer OpenExchange(DeviceLink& link) {
-  link.PurgeInput();
-  Answer identification = link.SendRequest(command::kIdentification);
-  if (!identification.Complete()) return identification;
-  const Answer ready = link.SendRequest(command::kReady);
-  if (!ready.Complete()) return Answer{ready.End, std::string()};
-  return identification;
 }
 
 std::string NextField(const std::string& text, int& position) {

@@ -1,15 +1,17 @@
 // The measurement fetch: fuels, counts, customers and every measurement
-// record into the three line lists, `ZIVID.txt`, and the chosen file saved.
+// record into the lines of the chosen file type, `ZIVID.txt`, and the file
+// saved.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "base/outcome.h"
 #include "export/device_image.h"
-#include "fetch/image_keeper.h"
-#include "fetch/stored_data.h"
-#include "export/fetch_state.h"
 #include "export/file_type.h"
+#include "fetch/image_keeper.h"
+#include "fetch/job_link.h"
+#include "fetch/stored_data.h"
 
 namespace q470 {
 
@@ -20,19 +22,19 @@ class Host;
 // written.
 using ZividLocation = std::function<std::string()>;
 
-// Fetches into `state` and saves the list of `type` as `fileName` (nothing
-// is saved under a blank name). Tells the user through `host`. With a
+// Fetches and saves the lines of `type` as `fileName` (nothing is saved
+// under a blank name), telling the user through `host` on the way. With a
 // keeper, what the device answers is recorded as it arrives and kept before
-// the file is saved.
-void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType type,
-                       const std::string& fileName, const ZividLocation& zividPath,
-                       ImageKeeper* keeper = nullptr);
+// the file is saved. Returns how the fetch ended.
+Outcome FetchMeasurements(DeviceLink& link, Host& host, FileType type, const std::string& fileName,
+                          const ZividLocation& zividPath, ImageKeeper* keeper = nullptr);
 
 // Reads the whole device on an open link into `image`, as a fetch reads it
 // but without a file: the opening exchange, the ZIV identification, fuels,
 // customers and every record up to the first the device refuses (past its
 // count, if it answers there), with the fetch's progress in the status line.
-// The reading's end; the box of a failure has been shown.
-ReadEnd ReadDeviceImage(DeviceLink& link, Host& host, ImageRecorder& image);
+// The reading's end; the box of a failed request has been shown, the words
+// for any other end are the caller's.
+ReadEnd ReadDeviceImage(JobLink& link, Host& host, ImageRecorder& image);
 
 }  // namespace q470

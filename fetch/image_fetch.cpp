@@ -7,8 +7,9 @@
 
 namespace q470 {
 
-void FetchFromImage(const DeviceImage& image, Host& host, FileType type,
-                    const std::string& fileName) {
+Outcome FetchFromImage(const DeviceImage& image, Host& host, FileType type,
+                       const std::string& fileName) {
+  FirstFailure failure(host);
   const auto state = std::make_unique<FetchState>();  // 1001 customers: not on the stack
   host.SetStatus("Starten");
   state->DeviceIdent = image.Identification;
@@ -18,7 +19,8 @@ void FetchFromImage(const DeviceImage& image, Host& host, FileType type,
   const ReadEnd end =
       ReadStoredData(answers, host, *state, type, [&image] { return image.Fetched; });
   host.SetStatus(end == ReadEnd::Complete ? "Fertig" : "Fehler");
-  if (ReportReadEnd(host, end)) SaveChosenList(host, *state, type, fileName);
+  if (ReportReadEnd(failure, end)) SaveFetchedLines(failure, *state, fileName);
+  return failure.Result();
 }
 
 }  // namespace q470

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/outcome.h"
 #include "export/device_image.h"
 #include "export/file_type.h"
 
@@ -13,7 +14,7 @@ namespace q470 {
 
 class Host;
 
-void FetchFromImage(const DeviceImage& image, Host& host, FileType type,
-                    const std::string& fileName);
+Outcome FetchFromImage(const DeviceImage& image, Host& host, FileType type,
+                       const std::string& fileName);
 
 }  // namespace q470

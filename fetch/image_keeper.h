@@ -10,15 +10,22 @@
 
 namespace q470 {
 
+// Whether an image was kept, and if not, the path that could not be
+// written (the box's "Schreibfehler <path>").
+struct ImageKept {
+  bool Kept = false;
+  std::string NotWritten;
+};
+
 class ImageKeeper {
  public:
   virtual ~ImageKeeper() = default;
   // A recorder for the reading about to start; nullptr when there is
-  // nowhere to record (KeepImage then tells the user).
+  // nowhere to record (KeepImage then says where it would have been).
   virtual std::unique_ptr<ImageRecorder> StartImage() = 0;
-  // Keeps the image of a reading that went to the end; false (the box
-  // shown) when it could not be kept, `image` null among the causes.
-  virtual bool KeepImage(ImageRecorder* image) = 0;
+  // Keeps the image of a reading that went to the end; `image` null (no
+  // recorder could be started) is a failure too.
+  virtual ImageKept KeepImage(ImageRecorder* image) = 0;
   // The newest kept image of the device that names itself `identification`;
   // false when there is none that can be read.
   virtual bool NewestImageOf(const std::string& identification, DeviceImage& image) = 0;

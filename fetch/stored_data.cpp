@@ -82,7 +82,7 @@ class StoredData {
   bool ReadMeasurements(const FetchClock& now) {
     WriterState w;
     const Date today = now().Day;
-    if (type_ == FileType::Ziv) AppendZivHeader(f_.ListZiv, today);
+    if (type_ == FileType::Ziv) AppendZivHeader(f_.Lines, today);
     bool answered = true;
     const Requester request = [this, &answered](const std::string& command) {
       const Answer answer = request_(command);
@@ -101,17 +101,17 @@ class StoredData {
       // No record at this index: the records have all been read.
       if (record.IsRefusal()) break;
       const RecordLines lines = WriteMeasurementRecord(f_, w, record.Text, request);
-      // Only the list that will be saved is kept: a large memory would
-      // otherwise be held three times over.
+      // Only the lines of the file being made are kept: a large memory
+      // would otherwise be held three times over.
       switch (type_) {
         case FileType::Kompatibel:
-          if (!lines.Kompatibel.empty()) f_.ListKompatibel.push_back(lines.Kompatibel);
+          if (!lines.Kompatibel.empty()) f_.Lines.push_back(lines.Kompatibel);
           break;
         case FileType::Csv:
-          if (!lines.Csv.empty()) f_.ListCsv.push_back(lines.Csv);
+          if (!lines.Csv.empty()) f_.Lines.push_back(lines.Csv);
           break;
         case FileType::Ziv:
-          for (const std::string& line : lines.Ziv) f_.ListZiv.push_back(line);
+          for (const std::string& line : lines.Ziv) f_.Lines.push_back(line);
           break;
       }
     }
@@ -125,15 +125,6 @@ class StoredData {
   const RecordReading reading_;
 };
 
-const LineList& ChosenList(const FetchState& f, FileType type) {
-  switch (type) {
-    case FileType::Kompatibel: return f.ListKompatibel;
-    case FileType::Ziv: return f.ListZiv;
-    case FileType::Csv: return f.ListCsv;
-  }
-  return f.ListCsv;
-}
-
 }  // namespace
 
 ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, FileType type,
@@ -141,18 +132,18 @@ ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, 
   return StoredData(request, host, state, type, reading).Read(now);
 }
 
-bool ReportReadEnd(Host& host, ReadEnd end) {
+bool ReportReadEnd(FirstFailure& failure, ReadEnd end) {
   if (end == ReadEnd::CountsRefused) {
-    host.ShowError("KT470 verweigert das Lesen der Messdaten", ExitStatus::DeviceRefused);
+    failure.ShowError("KT470 verweigert das Lesen der Messdaten", ExitStatus::DeviceRefused);
   }
   return end == ReadEnd::Complete;
 }
 
-void SaveChosenList(Host& host, const FetchState& state, FileType type,
-                    const std::string& fileName) {
+void SaveFetchedLines(FirstFailure& failure, const FetchState& state,
+                      const std::string& fileName) {
   if (!HasText(fileName)) return;
-  if (!SaveLineList(fileName, ChosenList(state, type))) {
-    host.ShowError("Schreibfehler " + fileName, ExitStatus::FileError);
+  if (!SaveLineList(fileName, state.Lines)) {
+    failure.ShowError("Schreibfehler " + fileName, ExitStatus::FileError);
   }
 }
 

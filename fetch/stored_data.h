@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "base/outcome.h"
 #include "export/device_image.h"
 #include "export/fetch_state.h"
 #include "export/file_type.h"
@@ -29,18 +30,18 @@ enum class RecordReading {
                  // device that counts too few loses nothing
 };
 
-// Reads into `state`, whose lists are empty. Keeps only the list of `type`.
+// Reads into `state`, whose list is empty, the lines of a file of `type`.
 ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, FileType type,
                        const FetchClock& now,
                        RecordReading reading = RecordReading::UpToCount);
 
 // The closing words of a reading that ended as `end` ("KT470 verweigert ..."
 // for refused counts); true when the file may be saved.
-bool ReportReadEnd(Host& host, ReadEnd end);
+bool ReportReadEnd(FirstFailure& failure, ReadEnd end);
 
-// Saves the list of `type` as `fileName` (nothing under a blank name);
+// Saves the fetched lines as `fileName` (nothing under a blank name);
 // "Schreibfehler" when that fails.
-void SaveChosenList(Host& host, const FetchState& state, FileType type,
-                    const std::string& fileName);
+void SaveFetchedLines(FirstFailure& failure, const FetchState& state,
+                      const std::string& fileName);
 
 }  // namespace q470

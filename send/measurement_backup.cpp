@@ -2,10 +2,11 @@
 
 #include <optional>
 
-#include "base/host.h"
+#include "base/outcome.h"
 #include "device/link.h"
 #include "fetch/fetch_job.h"
 #include "fetch/image_keeper.h"
+#include "fetch/job_link.h"
 #include "fetch/kept_records.h"
 
 namespace q470 {
@@ -19,9 +20,9 @@ const char kNotRead[] = "KT470 verweigert das Lesen der Messdaten";
 // Whether the device's measurements are kept already, at the cost of a few
 // requests: by the newest image of this device when it holds every record
 // the device counts, or because the device holds none.
-Check DeviceKept(DeviceLink& link, ImageKeeper& archive, const std::string& identification) {
-  const std::size_t unaskedBefore = link.UnaskedBytes();
-  const Answer counts = link.SendRequest(command::kCounts);
+Check DeviceKept(JobLink& link, ImageKeeper& archive, const std::string& identification) {
+  const std::size_t unaskedBefore = link.Device().UnaskedBytes();
+  const Answer counts = link.Ask(command::kCounts);
   if (!counts.Complete()) return Check::LinkFailed;
   if (counts.IsRefusal()) return Check::CountsRefused;
   // A count that is not a number is not believed: the whole reading shows
@@ -32,7 +33,7 @@ Check DeviceKept(DeviceLink& link, ImageKeeper& archive, const std::string& iden
   Check check = Check::NotKept;
   if (*records == 0) {
     // "None" is believed only when the first record is refused as well.
-    const Answer first = link.SendRequest(command::Record(0));
+    const Answer first = link.Ask(command::Record(0));
     if (!first.Complete()) return Check::LinkFailed;
     check = first.IsRefusal() ? Check::Kept : Check::NotKept;
   } else {
@@ -40,10 +41,7 @@ Check DeviceKept(DeviceLink& link, ImageKeeper& archive, const std::string& iden
     if (!archive.NewestImageOf(identification, image) || image.Counts != counts.Text) {
       return Check::NotKept;
     }
-    const Requester device = [&link](const std::string& command) {
-      return link.SendRequest(command);
-    };
-    switch (ImageHoldsFirstRecords(device, image, *records)) {
+    switch (ImageHoldsFirstRecords(link.Requests(), image, *records)) {
       case RecordsHeld::Held: check = Check::Kept; break;
       case RecordsHeld::NotHeld: break;
       case RecordsHeld::LinkFailed: return Check::LinkFailed;
@@ -51,23 +49,29 @@ Check DeviceKept(DeviceLink& link, ImageKeeper& archive, const std::string& iden
   }
   // A line nobody asked for may have shifted every reply after it by one
   // request: nothing read since is believed.
-  if (link.UnaskedBytes() != unaskedBefore) return Check::NotKept;
+  if (link.Device().UnaskedBytes() != unaskedBefore) return Check::NotKept;
   return check;
 }
 
 // Reads the whole device into a new image and keeps it. True only when the
 // image holds every record the device counts and every reply answered its
 // own request; what was read is kept even when not.
-bool ReadAndKeepWholeDevice(DeviceLink& link, Host& host, ImageKeeper& archive) {
+bool ReadAndKeepWholeDevice(JobLink& link, Host& host, FirstFailure& failure,
+                            ImageKeeper& archive) {
   const std::unique_ptr<ImageRecorder> image = archive.StartImage();
-  if (!image) return archive.KeepImage(nullptr);
-  const std::size_t unaskedBefore = link.UnaskedBytes();
-  if (ReadDeviceImage(link, host, *image) != ReadEnd::Complete) return false;
-  if (!archive.KeepImage(image.get())) return false;
+  const std::size_t unaskedBefore = link.Device().UnaskedBytes();
+  // Without a recorder nothing is read: KeepImage says where the image
+  // would have been.
+  if (image && !ReportReadEnd(failure, ReadDeviceImage(link, host, *image))) return false;
+  const ImageKept kept = archive.KeepImage(image.get());
+  if (!kept.Kept) {
+    failure.ShowError("Schreibfehler " + kept.NotWritten, ExitStatus::FileError);
+    return false;
+  }
   const std::optional<std::int32_t> counted = MeasurementCountIn(image->Head().Counts);
   const bool everyRecord = counted && image->RecordCount() >= static_cast<std::size_t>(*counted);
-  if (!everyRecord || link.UnaskedBytes() != unaskedBefore) {
-    host.ShowError(kNotRead, ExitStatus::DeviceRefused);
+  if (!everyRecord || link.Device().UnaskedBytes() != unaskedBefore) {
+    failure.ShowError(kNotRead, ExitStatus::DeviceRefused);
     return false;
   }
   return true;
@@ -75,17 +79,17 @@ bool ReadAndKeepWholeDevice(DeviceLink& link, Host& host, ImageKeeper& archive) 
 
 }  // namespace
 
-bool BackUpMeasurements(DeviceLink& link, Host& host, ImageKeeper& archive,
+bool BackUpMeasurements(JobLink& link, Host& host, FirstFailure& failure, ImageKeeper& archive,
                         const std::string& identification) {
   switch (DeviceKept(link, archive, identification)) {
     case Check::Kept: return true;
     case Check::LinkFailed: return false;
     case Check::CountsRefused:
-      host.ShowError(kNotRead, ExitStatus::DeviceRefused);
+      failure.ShowError(kNotRead, ExitStatus::DeviceRefused);
       return false;
     case Check::NotKept: break;
   }
-  return ReadAndKeepWholeDevice(link, host, archive);
+  return ReadAndKeepWholeDevice(link, host, failure, archive);
 }
 
 }  // namespace q470

@@ -7,9 +7,10 @@
 
 namespace q470 {
 
-class DeviceLink;
+class FirstFailure;
 class Host;
 class ImageKeeper;
+class JobLink;
 
 // On an open, unlocked link whose identification was `identification`. Right
 // after a fetch the device's newest image still holds every record it
@@ -20,7 +21,7 @@ class ImageKeeper;
 // could not all be kept (a record refused within the count, a count that is
 // no number, a line nobody asked for): the box of that failure has been
 // shown, and the send must stop before it deletes anything.
-bool BackUpMeasurements(DeviceLink& link, Host& host, ImageKeeper& archive,
+bool BackUpMeasurements(JobLink& link, Host& host, FirstFailure& failure, ImageKeeper& archive,
                         const std::string& identification);
 
 }  // namespace q470

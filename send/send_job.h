@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/outcome.h"
+
 #include "export/file_type.h"
 
 namespace q470 {
@@ -24,8 +26,8 @@ inline constexpr char kSendConfirmation[] =
 // `unattended`: started from the command line, where a file that is no ZIV
 // file is refused instead of clearing the device. With an archive, the
 // device's measurements are kept there before they are deleted; a send
-// whose backup fails deletes nothing.
-void SendCustomers(DeviceLink& link, Host& host, FileType type, const std::string& fileName,
-                   bool unattended, ImageKeeper* archive = nullptr);
+// whose backup fails deletes nothing. Returns how the send ended.
+Outcome SendCustomers(DeviceLink& link, Host& host, FileType type, const std::string& fileName,
+                      bool unattended, ImageKeeper* archive = nullptr);
 
 }  // namespace q470

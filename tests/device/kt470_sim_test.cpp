@@ -71,7 +71,7 @@ class Sim : public ::testing::Test {
     sim_ = std::make_unique<test::SimProcess>(memoryFile_.string(), std::move(args));
     const std::string path = sim_->DevicePath();
     link_ = std::make_unique<DeviceLink>(host_, [path] { return PortLookup{1, path, false}; });
-    ASSERT_TRUE(link_->OpenLink());
+    ASSERT_TRUE(link_->OpenLink().Opened());
   }
 
   // The reply, or "<no answer>" after a time-out (the flag is cleared again
@@ -80,7 +80,7 @@ class Sim : public ::testing::Test {
     const Answer answer = link_->SendRequest(command);
     if (answer.Complete()) return answer.Text;
     link_->CloseLink();
-    EXPECT_TRUE(link_->OpenLink());
+    EXPECT_TRUE(link_->OpenLink().Opened());
     return "<no answer>";
   }
 
@@ -133,7 +133,7 @@ TEST_F(Sim, DeletesOnlyWhenUnlockedInTheSameConnectionAndStoresUntilFull) {
 
   // A new connection starts locked.
   link_->CloseLink();
-  ASSERT_TRUE(link_->OpenLink());
+  ASSERT_TRUE(link_->OpenLink().Opened());
   EXPECT_EQ(Ask("E593673965"), "\\");
   EXPECT_EQ(Ask("W303" + third), "OK");
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "device/byte_trace.h"
+#include "fetch/job_link.h"
 #include "support/other_user.h"
 #include "support/port_holder_process.h"
 #include "support/pty_pair.h"
@@ -45,7 +46,7 @@ class LinkOnSim : public ::testing::Test {
         << (memory.empty() ? "R004 " + kIdent + "\nR212\nfuel 10;Erdgas E\n" : memory);
     sim_ = std::make_unique<test::SimProcess>(file.string(), std::move(simArgs));
     UsePort({1, sim_->DevicePath(), false});
-    ASSERT_TRUE(link_->OpenLink());
+    ASSERT_TRUE(link_->OpenLink().Opened());
     ASSERT_TRUE(link_->Serial.Ready);
   }
 
@@ -64,9 +65,8 @@ class LinkOnSim : public ::testing::Test {
     return answer.Text;
   }
 
-  bool NoAnswerBoxOnly() const {
-    return host_.boxes == std::vector<std::string>{"Informationen: Keine Antwort vom KT470"};
-  }
+  // The link tells the user nothing itself: the words are the job's.
+  bool NoBox() const { return host_.boxes.empty(); }
 
   const test::TempFolder folder_{"link"};
   const fs::path dir_ = folder_.Root();
@@ -174,7 +174,7 @@ TEST_F(LinkOnSim, ReplyWaitingWhenTheTicksRanOutIsStillRead) {
 TEST_F(LinkOnSim, ReplyCutOffByTheTimeOutIsWhatArrived) {
   test::PtyPair pty;
   UsePort({1, pty.SlavePath(), false});
-  ASSERT_TRUE(link_->OpenLink());
+  ASSERT_TRUE(link_->OpenLink().Opened());
   int ticks = 0;
   host_.onTick = [this, &pty, &ticks] {
     if (++ticks == 2) pty.Send(std::string("ZIV-KT\n470\0-", 13));
@@ -184,7 +184,7 @@ TEST_F(LinkOnSim, ReplyCutOffByTheTimeOutIsWhatArrived) {
   EXPECT_FALSE(cut.Complete());
   EXPECT_EQ(cut.Text, std::string("ZIV-KT\n470\0-", 13));
   EXPECT_EQ(link_->TicksLeft(), 0);
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
   EXPECT_EQ(pty.Received(), "R212\r");
 }
 
@@ -193,7 +193,7 @@ TEST_F(LinkOnSim, ReplyCutOffByTheTimeOutIsWhatArrived) {
 TEST_F(LinkOnSim, PurgeDropsUnaskedBytesWithAndWithoutTheirCr) {
   test::PtyPair pty;
   UsePort({1, pty.SlavePath(), false});
-  ASSERT_TRUE(link_->OpenLink());
+  ASSERT_TRUE(link_->OpenLink().Opened());
   pty.Send("OLD\rHALF A LI");
   link_->PurgeInput();
   bool answered = false;
@@ -243,9 +243,9 @@ TEST_F(LinkOnSim, TheDeviceAnswersOnlyAtItsOwnLineSettings) {
     sim_ = std::make_unique<test::SimProcess>(file.string());
     UsePort({1, sim_->DevicePath(), false});
     c.change(*link_);
-    ASSERT_TRUE(link_->OpenLink()) << c.what;
+    ASSERT_TRUE(link_->OpenLink().Opened()) << c.what;
     EXPECT_FALSE(link_->SendRequest("R004").Complete()) << c.what;
-    EXPECT_TRUE(NoAnswerBoxOnly()) << c.what;
+    EXPECT_TRUE(NoBox()) << c.what;
     EXPECT_TRUE(sim_->Log().empty()) << c.what << ": the device took a request";
     link_->CloseLink();
   }
@@ -261,8 +261,8 @@ TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {
   EXPECT_TRUE(link_->Failed());
   EXPECT_EQ(link_->TicksLeft(), 0);
   EXPECT_EQ(late.Text, "");
-  EXPECT_TRUE(NoAnswerBoxOnly());
-  EXPECT_EQ(host_.Failure(), ExitStatus::NoAnswer);
+  EXPECT_EQ(late.End, AnswerEnd::TimedOut);
+  EXPECT_TRUE(NoBox());
 
   for (const char* command : {"R002", "R212"}) {
     const Answer later = link_->SendRequest(command);
@@ -271,7 +271,7 @@ TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {
     EXPECT_TRUE(link_->Failed());
   }
   link_->PurgeInput();
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
 
   // Once the late reply is on its way, the device has seen everything sent
   // before it: nothing but the first request.
@@ -297,7 +297,6 @@ TEST_F(LinkOnSim, AFailedRequestSaysWhyAndTheTraceNotesIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.simArgs[0]);
     host_.boxes.clear();
-    host_.ClearFailure();
     Connect(c.simArgs);
     const fs::path file = dir_ / "trace.txt";
     {
@@ -308,7 +307,7 @@ TEST_F(LinkOnSim, AFailedRequestSaysWhyAndTheTraceNotesIt) {
       link_->SetTrace(nullptr);
     }
     link_->CloseLink();
-    EXPECT_TRUE(NoAnswerBoxOnly());
+    EXPECT_TRUE(NoBox());
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t note = text.find(c.note);
@@ -325,7 +324,7 @@ TEST_F(LinkOnSim, NextJobOpensAgainAndClearsTheFlag) {
   link_->CloseLink();
   EXPECT_FALSE(link_->Serial.Ready);
 
-  EXPECT_TRUE(link_->OpenLink());
+  EXPECT_TRUE(link_->OpenLink().Opened());
   EXPECT_FALSE(link_->Failed());
   EXPECT_EQ(Ask("R002"), "OK");
   EXPECT_EQ(sim_->Log(), (std::vector<std::string>{"R004", "R002"}));
@@ -338,11 +337,11 @@ TEST_F(LinkOnSim, OpenLinkWhileReadyChangesNothing) {
   Connect({"--no-answer", "R004"});
   ASSERT_FALSE(link_->SendRequest("R004").Complete());
   const auto handle = link_->Serial.Handle;
-  EXPECT_FALSE(link_->OpenLink());
+  EXPECT_FALSE(link_->OpenLink().Opened());
   EXPECT_EQ(lookups_, 1);
   EXPECT_TRUE(link_->Failed());
   EXPECT_EQ(link_->Serial.Handle, handle);
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
 }
 
 // Unplugged in the middle of a reply: no waiting out the time-out, no
@@ -355,10 +354,10 @@ TEST_F(LinkOnSim, HangUpInTheMiddleOfAReplyEndsTheWaitAtOnce) {
   EXPECT_GT(link_->TicksLeft(), 0);
   EXPECT_TRUE(link_->Serial.LineLost());
   EXPECT_EQ(kIdent.compare(0, cut.Text.size(), cut.Text), 0) << cut.Text;
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
 
   EXPECT_FALSE(link_->SendRequest("R002").Complete());
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
   link_->CloseLink();
   EXPECT_FALSE(link_->Serial.Ready);
 }
@@ -369,20 +368,20 @@ TEST_F(LinkOnSim, HangUpBetweenRequestsFailsTheNextOne) {
   EXPECT_FALSE(link_->SendRequest("R002").Complete());
   EXPECT_TRUE(link_->Failed());
   EXPECT_GT(link_->TicksLeft(), 0);
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
 }
 
 TEST_F(LinkOnSim, UnpluggedBeforeTheJobStartsFailsItsFirstRequest) {
   test::PtyPair pty;
   UsePort({1, pty.SlavePath(), false});
-  ASSERT_TRUE(link_->OpenLink());
+  ASSERT_TRUE(link_->OpenLink().Opened());
   pty.HangUp();
   link_->PurgeInput();  // returns on the dead line, leaving the report to the request
   EXPECT_FALSE(link_->Failed());
   EXPECT_FALSE(link_->SendRequest("R004").Complete());
   EXPECT_TRUE(link_->Failed());
   EXPECT_GT(link_->TicksLeft(), 0);
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
 }
 
 TEST_F(LinkOnSim, TraceHoldsEveryByteBothWays) {
@@ -415,10 +414,9 @@ TEST_F(LinkOnSim, AReplyLongerThanAnyRealOneFailsAtOnce) {
   } cases[] = {{kMaxReplyBytes, true}, {kMaxReplyBytes + 1, false}, {60000, false}};
   for (const auto& c : cases) {
     host_.boxes.clear();
-    host_.ClearFailure();
     test::PtyPair pty;
     UsePort({1, pty.SlavePath(), false});
-    ASSERT_TRUE(link_->OpenLink());
+    ASSERT_TRUE(link_->OpenLink().Opened());
     const fs::path file = dir_ / "trace.txt";
     ByteTrace trace(file.string());
     link_->SetTrace(&trace);
@@ -436,27 +434,35 @@ TEST_F(LinkOnSim, AReplyLongerThanAnyRealOneFailsAtOnce) {
     }
     // Failed on the byte too many, not by the clock.
     EXPECT_GT(link_->TicksLeft(), 0) << c.length;
-    EXPECT_TRUE(NoAnswerBoxOnly()) << c.length;
-    EXPECT_EQ(host_.Failure(), ExitStatus::NoAnswer);
+    EXPECT_TRUE(NoBox()) << c.length;
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("reply too long"), std::string::npos) << text.substr(0, 200);
   }
 }
 
+// The link says why it would not open; a job turns that into its box.
 class OpenLinkFailure : public LinkOnSim {
  protected:
+  bool Open() {
+    FirstFailure failure(host_);
+    JobLink job(*link_, failure);
+    const bool opened = job.Open();
+    outcome_ = failure.Result();
+    return opened;
+  }
   void ExpectFailedWith(const std::string& box) {
     EXPECT_TRUE(link_->Failed());
     EXPECT_FALSE(link_->Serial.Ready);
     EXPECT_EQ(host_.boxes, std::vector<std::string>{"Fehler: " + box});
-    EXPECT_EQ(host_.Failure(), ExitStatus::LinkFailed);
+    EXPECT_EQ(outcome_.Status, ExitStatus::LinkFailed);
   }
+  Outcome outcome_;
 };
 
 TEST_F(OpenLinkFailure, AdapterNotRegistered) {
   UsePort({0, "", false});
-  EXPECT_FALSE(link_->OpenLink());
+  EXPECT_FALSE(Open());
   ExpectFailedWith(
       "KT470 USB Treiber nicht installiert !\nDas KT470 ist nicht angeschlossen. Bitte den "
       "USB-Adapter des KT470 am Computer einstecken.");
@@ -477,11 +483,10 @@ TEST_F(OpenLinkFailure, PortNotThere) {
   };
   for (const auto& c : cases) {
     host_.boxes.clear();
-    host_.ClearFailure();
     PortLookup lookup{3, path, false};
     lookup.Source = c.source;
     UsePort(lookup);
-    EXPECT_FALSE(link_->OpenLink());
+    EXPECT_FALSE(Open());
     ExpectFailedWith("KT470 nicht gefunden\n" + c.reason);
   }
 }
@@ -491,7 +496,7 @@ TEST_F(OpenLinkFailure, PortInUseByAnotherProgramNamesIt) {
   test::PortHolderProcess other(pty.SlavePath(), "minicom");
   ASSERT_TRUE(other.Holds());
   UsePort({1, pty.SlavePath(), false});
-  EXPECT_FALSE(link_->OpenLink());
+  EXPECT_FALSE(Open());
   ExpectFailedWith("KT470 nicht gefunden\nDie Schnittstelle " + pty.SlavePath() +
                    " ist von einem anderen Programm belegt: minicom (Prozess " +
                    std::to_string(other.Pid()) + ").");
@@ -505,7 +510,7 @@ TEST_F(OpenLinkFailure, PortInUseByAnotherProgram) {
   other.DevicePath = pty.SlavePath();
   ASSERT_TRUE(other.Open().Opened());
   UsePort({1, pty.SlavePath(), false});
-  EXPECT_FALSE(link_->OpenLink());
+  EXPECT_FALSE(Open());
   ASSERT_EQ(host_.boxes.size(), 1u);
   EXPECT_EQ(host_.boxes[0].rfind("Fehler: KT470 nicht gefunden\nDie Schnittstelle " +
                                      pty.SlavePath() + " ist von einem anderen Programm belegt",
@@ -523,7 +528,7 @@ TEST_F(OpenLinkFailure, PortWithoutPermissionNamesTheFix) {
       "„sudo usermod -aG dialout $USER“ ausführen und neu anmelden.";
   const int result = test::WithoutPermission(pty.SlavePath(), [&] {
     UsePort({1, pty.SlavePath(), false});
-    const bool opened = link_->OpenLink();
+    const bool opened = Open();
     return !opened && link_->Failed() && host_.boxes == std::vector<std::string>{expected} ? 0 : 1;
   });
   ASSERT_NE(result, -1) << "could not take the permission away";
@@ -538,7 +543,7 @@ TEST_F(OpenLinkFailure, TraceRecordsTheSystemsError) {
     ByteTrace trace(traceFile.string());
     UsePort({3, path, false});
     link_->SetTrace(&trace);
-    EXPECT_FALSE(link_->OpenLink());
+    EXPECT_FALSE(Open());
     link_->SetTrace(nullptr);
   }
   std::ifstream in(traceFile);
@@ -552,7 +557,7 @@ TEST_F(OpenLinkFailure, SettingsRefusedAndThePortReleased) {
   const fs::path notATerminal = dir_ / "not-a-tty";
   std::ofstream(notATerminal) << "x";
   UsePort({7, notATerminal.string(), false});
-  EXPECT_FALSE(link_->OpenLink());
+  EXPECT_FALSE(Open());
   ExpectFailedWith("Fehler beim Initialisieren der Schnittstelle COM7");
 
   TSerial next;  // nobody holds it any more

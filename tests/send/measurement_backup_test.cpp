@@ -70,11 +70,11 @@ class MeasurementBackup : public ::testing::Test {
   // The commands of the next job alone.
   Lines Run(bool send) {
     const std::size_t before = sim_->Log().size();
-    if (send) {
-      EXPECT_TRUE(app_->RunSend(customers_, FileType::Kompatibel, false));
-    } else {
-      EXPECT_TRUE(app_->RunFetch(folder_.Path("mess.dat"), FileType::Csv));
-    }
+    const std::optional<Outcome> outcome =
+        send ? app_->RunSend(customers_, FileType::Kompatibel, false)
+             : app_->RunFetch(folder_.Path("mess.dat"), FileType::Csv);
+    EXPECT_TRUE(outcome);
+    outcome_ = outcome.value_or(Outcome{});
     const Lines log = sim_->Log();
     return Lines(log.begin() + static_cast<long>(before), log.end());
   }
@@ -106,6 +106,7 @@ class MeasurementBackup : public ::testing::Test {
   const Lines kRecords{"0512403071430205  250  310", "0512403071440205  260  320"};
   test::TempFolder folder_;
   std::string customers_;
+  Outcome outcome_;  // of the last job Run
   test::RecordingHost host_;
   std::unique_ptr<test::SimProcess> sim_;
   std::unique_ptr<AppCore> app_;
@@ -188,11 +189,10 @@ TEST_F(MeasurementBackup, AFailedBackupLeavesTheDeviceUntouched) {
     SCOPED_TRACE(c.box + " " + c.simArgs[1]);
     host_.boxes.clear();
     host_.statuses.clear();
-    host_.ClearFailure();
     StartDevice(c.simArgs);
     const Lines log = Run(true);
     EXPECT_EQ(host_.boxes, Lines{c.box});
-    EXPECT_EQ(host_.Failure(), c.status);
+    EXPECT_EQ(outcome_.Status, c.status);
     EXPECT_EQ(host_.LastStatus(), "Fehler");
     EXPECT_EQ(IndexOf(log, "E593673965"), log.size()) << "the delete code was sent";
     EXPECT_TRUE(ArchivedRecords().empty());
@@ -214,7 +214,7 @@ TEST_F(MeasurementBackup, NoArchiveFolderStopsTheSendWithSchreibfehler) {
 
   ASSERT_EQ(host_.boxes.size(), 1u);
   EXPECT_EQ(host_.boxes[0].rfind("Fehler: Schreibfehler ", 0), 0u) << host_.boxes[0];
-  EXPECT_EQ(host_.Failure(), ExitStatus::FileError);
+  EXPECT_EQ(outcome_.Status, ExitStatus::FileError);
   EXPECT_EQ(IndexOf(log, "E593673965"), log.size());
   EXPECT_EQ(StoredCustomers(), Lines{kOldCustomer});
 }
@@ -319,7 +319,6 @@ TEST_F(MeasurementBackup, NoDeviceFoolsTheBackupIntoLosingARecord) {
       Run(false);
     }
     host_.boxes.clear();
-    host_.ClearFailure();
     StartDevice(c.sendArgs, c.sendMemory);
     const Lines log = Run(true);
     const bool deleted = IndexOf(log, "E593673965") < log.size();
