@@ -7,6 +7,7 @@
 #   scripts/package.sh          every kind: deb, msi (Windows installer), zip (Windows programs)
 #   scripts/package.sh deb      only the named kinds
 set -euo pipefail
+shopt -s inherit_errexit  # a failed build inside $(windows_programs) stops the script too
 cd "$(dirname "$0")/.."
 umask 0022  # the packages' files and folders get their modes from it
 
