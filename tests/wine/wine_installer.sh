@@ -19,7 +19,10 @@ MSI=$ROOT/dist/quillon470-$VERSION-x64.msi
 ZIP=$ROOT/dist/quillon470-$VERSION-windows.zip
 
 begin_case "installer and .zip made by scripts/package.sh"
-(cd "$ROOT" && BUILD_WIN=$BUILD_WIN scripts/package.sh msi zip >"$CASE_DIR/package" 2>&1) ||
+# Unsigned, whatever the caller's environment: the programs are compared with
+# the build's below.
+(cd "$ROOT" && env -u QUILLON_SIGN_PKCS12 -u QUILLON_SIGN_PASSWORD_FILE BUILD_WIN=$BUILD_WIN \
+  scripts/package.sh msi zip >"$CASE_DIR/package" 2>&1) ||
   CASE_PROBLEMS+=("scripts/package.sh msi zip failed: $(tail -3 "$CASE_DIR/package")")
 [ -s "$MSI" ] || CASE_PROBLEMS+=("no $MSI")
 { unzip -Z1 "$ZIP" 2>/dev/null || true; } | sort >"$CASE_DIR/zip-content"
