@@ -63,7 +63,8 @@ class FormmainControlsTest : public QObject {
     QCOMPARE(form_->BtHolen->geometry(), QRect(28, 323, 217, 25));
     QCOMPARE(form_->BtHolen->text(), QStringLiteral("Messdaten vom KT470 holen"));
     QCOMPARE(form_->Label1->pos(), QPoint(32, 18));
-    QCOMPARE(form_->Labelversion->text(), QString::fromStdString("Version " + q470::test::ShownVersion()));
+    QCOMPARE(form_->Labelversion->text(),
+             QString::fromStdString("Version " + q470::test::ShownVersion()));
     QCOMPARE(form_->EditFileVon->geometry(), QRect(28, 142, 373, 21));
     QCOMPARE(form_->LabelStatus->pos(), QPoint(8, 4));
   }
