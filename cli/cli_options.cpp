@@ -33,8 +33,8 @@ const char kCliUsage[] =
     "  --version      die Version\n"
     "\n"
     "Exit-Status: 0 Fertig, 1 keine Antwort vom KT470, 2 Verbindung nicht möglich,\n"
-    "3 Datei nicht lesbar oder nicht schreibbar, 4 KT470 hat einen Kunden abgelehnt,\n"
-    "64 kein Auftrag.\n";
+    "3 Datei nicht lesbar oder nicht schreibbar, 4 KT470 hat abgelehnt (einen Kunden,\n"
+    "das Löschen der Kundennummern oder das Lesen der Messdaten), 64 kein Auftrag.\n";
 
 namespace {
 

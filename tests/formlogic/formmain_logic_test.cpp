@@ -11,6 +11,7 @@
 #include "formlogic/fake_formmain.h"
 #include "support/pty_pair.h"
 #include "support/recording_host.h"
+#include "support/shown_version.h"
 #include "support/temp_folder.h"
 
 namespace q470 {
@@ -71,7 +72,7 @@ class FormmainLogicTest : public ::testing::Test {
 TEST_F(FormmainLogicTest, TheCommandLineRunsOneTickAfterTheFirstShowingOnly) {
   Open({"/S2"});
   logic_->FormShow();
-  EXPECT_EQ(window_.Labelversion, "Version 1.2,018");
+  EXPECT_EQ(window_.Labelversion, "Version " + test::ShownVersion());
   EXPECT_EQ(window_.runCommandLinePosts, 0);
   logic_->Timer1Timer();
   EXPECT_EQ(window_.runCommandLinePosts, 1);

@@ -52,11 +52,14 @@ begin_case "version resource and icon of both programs"
 for program in quillon470.exe quillon470-cli.exe; do
   : >"$CASE_DIR/driver"
   drive version "$(win_path "$WIN_BIN/$program")"
-  for line in "FileVersion 1.2.18.0" "ProductName: Quillon 470" "ProductVersion: 1.2.18" \
+  for line in "FileVersion $VERSION.0" "ProductName: Quillon 470" "ProductVersion: $VERSION" \
     "CompanyName: Quillon Messtechnik-Software" "icons: 1"; do
     grep -qxF -- "$line" "$CASE_DIR/driver" || CASE_PROBLEMS+=("$program lacks \"$line\"")
   done
 done
+manifest_identity="name=\"Quillon470.Dateninterface\" version=\"$VERSION.0\""
+grep -aqF -- "$manifest_identity" "$WIN_BIN/quillon470.exe" ||
+  CASE_PROBLEMS+=("quillon470.exe's manifest lacks $manifest_identity")
 end_case
 
 wine reg delete 'HKCU\Software\Quillon470' /f >/dev/null 2>&1 || true
