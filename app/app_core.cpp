@@ -25,11 +25,12 @@ class JobScope {
 AppCore::AppCore(Host& h, PortFinder findPort, std::string programFolder)
     : host(h), Link(h, std::move(findPort)), ProgramFolder(std::move(programFolder)) {}
 
-std::optional<Outcome> AppCore::RunFetch(const std::string& fileName, FileType type) {
+std::optional<Outcome> AppCore::RunFetch(const std::string& fileName, FileType type,
+                                         FetchReading reading) {
   if (jobRunning_) return std::nullopt;
   JobScope scope(jobRunning_);
   return FetchMeasurements(
-      Link, host, type, fileName, [this] { return ZividPath(); }, Archive());
+      Link, host, type, fileName, [this] { return ZividPath(); }, Archive(), reading);
 }
 
 std::optional<Outcome> AppCore::RunSend(const std::string& fileName, FileType type,

@@ -13,6 +13,7 @@
 #include "device/link.h"
 #include "export/device_image.h"
 #include "export/file_type.h"
+#include "fetch/fetch_job.h"
 
 namespace q470 {
 
@@ -33,7 +34,8 @@ class AppCore {
   // Run a job unless one is running: how it ended, or nothing when the
   // start was ignored. `unattended`: a send the command line started, which
   // refuses a file that is no ZIV file instead of clearing the device.
-  std::optional<Outcome> RunFetch(const std::string& fileName, FileType type);
+  std::optional<Outcome> RunFetch(const std::string& fileName, FileType type,
+                                  FetchReading reading = FetchReading::MayRepeat);
   std::optional<Outcome> RunSend(const std::string& fileName, FileType type, bool unattended);
   bool JobRunning() const { return jobRunning_; }
 

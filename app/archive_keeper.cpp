@@ -47,10 +47,12 @@ ImageKept ArchiveKeeper::KeepImage(ImageRecorder* image) {
   return {true, std::string()};
 }
 
-bool ArchiveKeeper::NewestImageOf(const std::string& identification, DeviceImage& image) {
-  for (const std::string& path : ArchivedImages(ArchiveFolderPath())) {
-    if (IdentificationIn(path) != identification) continue;
-    return ReadImageFile(path, image) == ImageRead::Ok;
+bool ArchiveKeeper::NewestImageOf(const std::string& identification, DeviceImage& image,
+                                  std::string& path) {
+  for (const std::string& archived : ArchivedImages(ArchiveFolderPath())) {
+    if (IdentificationIn(archived) != identification) continue;
+    path = archived;
+    return ReadImageFile(archived, image) == ImageRead::Ok;
   }
   return false;
 }

@@ -66,7 +66,7 @@ int FetchFromArchive(const q470::CliOptions& options) {
 }
 
 int Run(const q470::CliOptions& options) {
-  const q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
+  q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
   // A fetch without a file would read the device and save nothing, and
   // office software would take the exit status 0 for a file.
   if (commandLine.CommandLineJob == q470::Job::Fetch && !q470::HasText(commandLine.FileName)) {
@@ -93,6 +93,7 @@ int Run(const q470::CliOptions& options) {
     app->Link.SetTrace(trace.get());
   }
 
+  commandLine.Full = commandLine.Full || options.Full;
   const q470::Job job = commandLine.CommandLineJob;
   q470::ExitStatus status = q470::ExitStatus::NoJob;
   if (job == q470::Job::Fetch || job == q470::Job::Send || !commandLine.Infos.empty()) {

@@ -22,12 +22,17 @@ class Host;
 // written.
 using ZividLocation = std::function<std::string()>;
 
+// Whether a fetch with an archive may take the records that the device's
+// newest image holds from that image (fetch/repeat_reading.h).
+enum class FetchReading { MayRepeat, Whole };
+
 // Fetches and saves the lines of `type` as `fileName` (nothing is saved
 // under a blank name), telling the user through `host` on the way. With a
 // keeper, what the device answers is recorded as it arrives and kept before
 // the file is saved. Returns how the fetch ended.
 Outcome FetchMeasurements(DeviceLink& link, Host& host, FileType type, const std::string& fileName,
-                          const ZividLocation& zividPath, ImageKeeper* keeper = nullptr);
+                          const ZividLocation& zividPath, ImageKeeper* keeper = nullptr,
+                          FetchReading reading = FetchReading::MayRepeat);
 
 // Reads the whole device on an open link into `image`, as a fetch reads it
 // but without a file: the opening exchange, the ZIV identification, fuels,

@@ -20,6 +20,7 @@
 #include "support/run_program.h"
 #include "support/sim_process.h"
 #include "support/temp_folder.h"
+#include "archive_cli.h"
 
 namespace q470 {
 namespace {
@@ -31,44 +32,6 @@ using test::WriteFile;
 
 const fs::path kZivSession = test::kSessions / "ziv_E3";
 const std::vector<std::string> kFetchSwitches = {"/E", "/E2", "/E3"};
-
-class Archive : public ::testing::Test {
- protected:
-  void SetUp() override { test::InstallProgram("quillon470-cli", dir_ / "program"); }
-
-  // The CLI with the test's data folder and no port to find by itself.
-  test::ProgramResult Cli(const std::vector<std::string>& args) const {
-    return test::RunProgram(
-        (dir_ / "program" / "quillon470-cli").string(), args,
-        {"XDG_DATA_HOME=" + (dir_ / "data").string(), "KT470_PORT=" + (dir_ / "no-port").string()});
-  }
-
-  test::ProgramResult Fetch(const test::SimProcess& sim, const std::string& type,
-                            const std::string& file, std::vector<std::string> more = {}) const {
-    std::vector<std::string> args = {"--port", sim.DevicePath()};
-    args.insert(args.end(), more.begin(), more.end());
-    args.push_back(type);
-    args.push_back(file);
-    return Cli(args);
-  }
-
-  fs::path ArchiveFolder() const { return dir_ / "data" / "Quillon470" / "archive"; }
-
-  // The archive's images, oldest first.
-  std::vector<std::string> Images() const {
-    std::vector<std::string> names;
-    if (!fs::exists(ArchiveFolder())) return names;
-    for (const auto& entry : fs::directory_iterator(ArchiveFolder()))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::string Out(const std::string& name) const { return (dir_ / name).string(); }
-
-  const test::TempFolder folder_{"archive"};
-  const fs::path dir_ = folder_.Root();
-};
 
 // Every device session, every file type: fetched directly, then made again
 // from the image of one of the fetches, without the device.
@@ -83,8 +46,9 @@ TEST_P(RemadeFiles, AreTheFilesTheFetchesSaved) {
     for (std::string word; words >> word;) simOptions.push_back(word);
   }
   for (const std::string& type : kFetchSwitches) {
+    // Each reads the whole device: the simulator's faults count its requests.
     test::SimProcess sim((session / "memory.txt").string(), simOptions);
-    const auto r = Fetch(sim, type, Out("direct" + type.substr(1)));
+    const auto r = Fetch(sim, type, Out("direct" + type.substr(1)), {"--full"});
     ASSERT_EQ(r.exitStatus, 0) << type << r.err;
   }
   ASSERT_EQ(Images().size(), 3u);
@@ -224,7 +188,8 @@ TEST_F(Archive, TheSimulatorPlayingAnImageGivesTheSameFetch) {
   }
   const std::string image = (ArchiveFolder() / Images().front()).string();
   test::SimProcess sim(image);
-  ASSERT_EQ(Fetch(sim, "/E3", Out("played.dat")).exitStatus, 0);
+  // Asked everything, as the first fetch was: not only what is new.
+  ASSERT_EQ(Fetch(sim, "/E3", Out("played.dat"), {"--full"}).exitStatus, 0);
   EXPECT_EQ(sim.Log(), deviceLog);
   EXPECT_EQ(ReadFile(Out("played.dat")), ReadFile(Out("device.dat")));
 
