@@ -40,6 +40,14 @@ inline std::string MemoryWithRecords(long records) {
   return memory;
 }
 
+// Whether two files hold the same bytes (both readable).
+inline bool SameFile(const std::string& a, const std::string& b) {
+  std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
+  if (!left || !right) return false;
+  return std::string(std::istreambuf_iterator<char>(left), {}) ==
+         std::string(std::istreambuf_iterator<char>(right), {});
+}
+
 struct Run {
   double wallSeconds = 0;
   double cpuSeconds = 0;
