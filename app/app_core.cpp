@@ -30,7 +30,7 @@ std::optional<Outcome> AppCore::RunFetch(const std::string& fileName, FileType t
   JobScope scope(jobRunning_);
   host.ClearFailure();
   FetchMeasurements(
-      Link, host, Fetch, type, fileName, [this] { return ZividPath(); }, Archive());
+      Link, host, Fetch, type, fileName, [this] { return ZividFile(); }, Archive());
   return host.Recorded();
 }
 
@@ -43,11 +43,13 @@ std::optional<Outcome> AppCore::RunSend(const std::string& fileName, FileType ty
   return host.Recorded();
 }
 
-std::string AppCore::ZividPath() const {
+ZividPlace AppCore::ZividFile() const {
   const std::string folder = FolderForOwnFiles(ProgramFolder);
-  // No folder at all: an empty name, which the save refuses, rather than
-  // ZIVID.txt in whatever the working folder is.
-  return folder.empty() ? folder : folder + "ZIVID.txt";
+  // No folder at all: no path, which the save refuses, rather than
+  // ZIVID.txt in whatever the working folder is; messages name the data
+  // folder it would be in.
+  if (folder.empty()) return {"", std::string(kUserDataFolderName) + "ZIVID.txt"};
+  return {folder + "ZIVID.txt", folder + "ZIVID.txt"};
 }
 
 }  // namespace q470

@@ -58,16 +58,16 @@ class Fetch {
     return link_.Failed() ? ReadEnd::LinkFailed : end;
   }
 
-  const std::string& ZividPath() const { return zividPath_; }
+  const std::string& ZividName() const { return zivid_.Name; }
 
  private:
   // The device's ZIV identification goes into ZIVID.txt beside the program.
   // A failed "R212" is not tested here: the file then holds what arrived.
   bool WriteZivIdent() {
-    zividPath_ = zividLocation_();
+    zivid_ = zividLocation_();
     const Answer ident = link_.SendRequest(command::kZivIdent);
     const std::string line = ident.Text.empty() ? "Nicht vorhanden    " : ident.Text;
-    return SaveLines(zividPath_, {line});
+    return SaveLines(zivid_.Path, {line});
   }
 
   DeviceLink& link_;
@@ -76,7 +76,7 @@ class Fetch {
   const FileType type_;
   const ZividLocation& zividLocation_;
   ImageRecorder* image_;
-  std::string zividPath_;
+  ZividPlace zivid_;
 };
 
 // What the device answers while it lives goes into the image.
@@ -118,7 +118,7 @@ void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType
   link.CloseLink();
 
   if (end == ReadEnd::ZividNotWritten) {
-    host.ShowError("Schreibfehler " + fetch.ZividPath(), ExitStatus::FileError);
+    host.ShowError("Schreibfehler " + fetch.ZividName(), ExitStatus::FileError);
     return;
   }
   if (!ReportReadEnd(host, end) || failed) return;

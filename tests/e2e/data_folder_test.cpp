@@ -1,7 +1,8 @@
 // Whose data folder a fetch uses: the real CLI run as root, as user nobody
 // and as a user the system has no account for. Without any data folder
 // (another user's link in a sticky folder counts as none) there is no
-// archive, and nothing lands in the working folder. Root run with
+// archive, the messages name where it would be, and nothing lands in the
+// working folder. Root run with
 // another user's environment (sudo -E) leaves nothing of root's in that
 // user's home, and the user's next fetch works. These need root: only root
 // can become another user.
@@ -122,6 +123,27 @@ TEST_F(DataFolder, WithoutAnyDataFolderThereIsNoArchiveAndNothingInTheWorkingFol
   EXPECT_EQ(latest.err, list.err);
   EXPECT_FALSE(fs::exists(out / "m.dat"));
   EXPECT_TRUE(fs::is_empty(work));
+}
+
+// Installed (in a folder the user may not write) and without any data
+// folder, ZIVID.txt has nowhere to go: the message names where it would
+// be, never an empty name, and nothing lands in the working folder.
+TEST_F(DataFolder, WithoutAnyDataFolderTheMessageNamesWhereZividWouldBe) {
+  const uid_t user = UserWithoutAccount();
+  ASSERT_NE(user, 0u) << "every user id tried has an account";
+  const fs::path work = FolderOf(user, "work");
+  const fs::path out = FolderOf(user, "out");
+  test::SimProcess sim((kZivSession / "memory.txt").string());
+  ASSERT_EQ(::chown(sim.DevicePath().c_str(), user, user), 0);
+
+  const auto r = CliAs(user, work, {"-u", "HOME"},
+                       {"--port", sim.DevicePath(), "/E3", (out / "m.dat").string()});
+
+  EXPECT_EQ(r.exitStatus, 3);
+  EXPECT_EQ(r.err,
+            "Fehler: Schreibfehler ~/.local/share/Quillon470/ZIVID.txt\n" + kNoDataFolderHint);
+  EXPECT_TRUE(fs::is_empty(work));
+  EXPECT_FALSE(fs::exists(dir_ / "program" / "ZIVID.txt"));
 }
 
 // Everything under `folder` (itself too) that root owns.
