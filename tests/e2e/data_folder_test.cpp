@@ -2,7 +2,7 @@
 // and as a user the system has no account for. Without any data folder
 // (another user's link in a sticky folder counts as none) there is no
 // archive, the messages name where it would be, and nothing lands in the
-// working folder. Root run with
+// working folder; an image named by its path needs none. Root run with
 // another user's environment (sudo -E) leaves nothing of root's in that
 // user's home, and the user's next fetch works. These need root: only root
 // can become another user.
@@ -144,6 +144,37 @@ TEST_F(DataFolder, WithoutAnyDataFolderTheMessageNamesWhereZividWouldBe) {
             "Fehler: Schreibfehler ~/.local/share/Quillon470/ZIVID.txt\n" + kNoDataFolderHint);
   EXPECT_TRUE(fs::is_empty(work));
   EXPECT_FALSE(fs::exists(dir_ / "program" / "ZIVID.txt"));
+}
+
+// An image named by its path needs no data folder: the user without any
+// makes the transfer file from an image that was copied to them.
+TEST_F(DataFolder, AnImageNamedByItsPathNeedsNoDataFolder) {
+  const uid_t user = UserWithoutAccount();
+  ASSERT_NE(user, 0u) << "every user id tried has an account";
+  const fs::path rootData = dir_ / "root-data";
+  {
+    test::SimProcess sim((kZivSession / "memory.txt").string());
+    const auto fetched =
+        test::RunProgram((dir_ / "program" / "quillon470-cli").string(),
+                         {"--port", sim.DevicePath(), "/E3", (dir_ / "fetched.dat").string()},
+                         {"XDG_DATA_HOME=" + rootData.string()});
+    ASSERT_EQ(fetched.exitStatus, 0) << fetched.err;
+  }
+  const fs::path images = FolderOf(user, "bilder");
+  for (const auto& entry : fs::directory_iterator(rootData / "Quillon470" / "archive"))
+    fs::copy_file(entry.path(), images / "kopie.kt470.txt");
+  ASSERT_EQ(::chown((images / "kopie.kt470.txt").c_str(), user, user), 0);
+  const fs::path work = FolderOf(user, "work");
+  const fs::path out = FolderOf(user, "out");
+
+  const auto r = CliAs(
+      user, work, {"-u", "HOME"},
+      {"--from-archive", (images / "kopie.kt470.txt").string(), "/E3", (out / "m.dat").string()});
+
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(test::ReadFile(out / "m.dat"), test::ReadFile(dir_ / "fetched.dat"));
+  EXPECT_TRUE(fs::is_empty(work));
 }
 
 // Everything under `folder` (itself too) that root owns.

@@ -28,6 +28,7 @@
 #include "fault_support.h"
 #include "support/other_user.h"
 #include "support/sim_process.h"
+#include "support/trace_reader.h"
 
 namespace q470 {
 namespace {
@@ -141,6 +142,40 @@ TEST_P(EndedBySignal, WhileSavingLeavesNoTemporaryFileAndTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(CtrlCKillHangup, EndedBySignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(::sigabbrev_np(info.param)); });
+
+// A run that was started with SIGHUP ignored (nohup, an office script
+// started over ssh) goes on when its terminal hangs up: the program removes
+// temporary files on SIGHUP only where SIGHUP would end it. The hang-up
+// comes while the CLI is in the middle of a fetch, which cannot end before
+// the test has read its trace.
+TEST(IgnoredHangUp, DoesNotEndAFetch) {
+  const test::CaseFolder folder("ignored-hangup");
+  const path memory = folder.Root() / "memory.txt";
+  test::WriteFile(memory, test::MemoryWithRecords(test::kDeviceMemory, 1000));
+  const path target = folder.Root() / "mess.dat";
+  test::WriteFile(target, kOldTransferFile);
+  test::SimProcess sim(memory.string());
+  const test::StartedProgram cli =
+      test::StartProgram("/usr/bin/nohup", {folder.Cli().string(), "--port", sim.DevicePath(),
+                                            "--trace", "/dev/stdout", "/E3", target.string()});
+  ASSERT_GT(cli.pid, 0);
+  test::TraceReader trace(cli.out);
+
+  const bool started = trace.WaitForFirstLine();
+  ::kill(cli.pid, SIGHUP);
+  trace.ReadToEnd();
+  int status = 0;
+  while (::waitpid(cli.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ::close(cli.out);
+  ::close(cli.err);
+
+  ASSERT_TRUE(started) << "the CLI traced nothing";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "status " << status << (WIFSIGNALED(status) ? ": ended by the hang-up" : "");
+  EXPECT_NE(trace.Text().find("R302  999."), std::string::npos) << "the last record was read";
+  EXPECT_NE(test::ReadFile(target), kOldTransferFile);
+}
 
 // Whether user nobody may read `file`, asked in a child that has become
 // nobody. access() rather than an open: an open in the watched folder would
