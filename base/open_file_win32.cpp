@@ -33,7 +33,8 @@ std::FILE* StreamOf(HANDLE h, int flags, const char* mode) {
 // never what a reparse point put there since leads to. A file on a disk
 // that is there already must be the user's own: its owner could change any
 // access list back and read the trace. A console or a pipe the user names
-// is written as it is.
+// is written as it is, and so is a file on a volume without access lists
+// (FAT), which has neither owner nor list.
 std::FILE* OpenPrivateFileForWriting(const std::string& name) {
   if (!ReparsePointsTrusted(name)) return nullptr;
   const PACL acl = UserOnlyAccessList(false);
@@ -51,11 +52,13 @@ std::FILE* OpenPrivateFileForWriting(const std::string& name) {
   const bool existed = h != INVALID_HANDLE_VALUE && GetLastError() == ERROR_ALREADY_EXISTS;
   bool ok = h != INVALID_HANDLE_VALUE;
   if (ok && existed && GetFileType(h) == FILE_TYPE_DISK) {
-    ok = !IsReparsePoint(h) && IsOneOf(OwnerOf(h), UserOwnerSids()) &&
+    const bool madeOurs =
+        !KeepsAccessLists(h) ||
+        (IsOneOf(OwnerOf(h), UserOwnerSids()) &&
          SetSecurityInfo(h, SE_FILE_OBJECT,
                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                         nullptr, acl, nullptr) == ERROR_SUCCESS &&
-         SetEndOfFile(h) != 0;
+                         nullptr, acl, nullptr) == ERROR_SUCCESS);
+    ok = !IsReparsePoint(h) && madeOurs && SetEndOfFile(h) != 0;
   }
   LocalFree(acl);
   if (!ok) {

@@ -24,8 +24,8 @@ std::vector<BYTE> TokenSid(TOKEN_INFORMATION_CLASS item) {
   DWORD size = 0;
   GetTokenInformation(token, item, nullptr, 0, &size);
   std::vector<BYTE> buffer(size);
-  const bool ok = size >= sizeof(PSID) &&
-                  GetTokenInformation(token, item, buffer.data(), size, &size) != 0;
+  const bool ok =
+      size >= sizeof(PSID) && GetTokenInformation(token, item, buffer.data(), size, &size) != 0;
   CloseHandle(token);
   return ok ? CopyOf(*reinterpret_cast<PSID*>(buffer.data())) : std::vector<BYTE>();
 }
@@ -65,6 +65,13 @@ std::vector<BYTE> OwnerOf(HANDLE handle) {
   std::vector<BYTE> copy = CopyOf(owner);
   LocalFree(descriptor);
   return copy;
+}
+
+bool KeepsAccessLists(HANDLE handle) {
+  DWORD flags = 0;
+  return GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) !=
+             0 &&
+         (flags & FILE_PERSISTENT_ACLS) != 0;
 }
 
 bool IsOneOf(const std::vector<BYTE>& owner, const std::vector<std::vector<BYTE>>& sids) {

@@ -23,6 +23,10 @@ std::vector<std::vector<BYTE>> UserOwnerSids();
 // READ_CONTROL); empty when it cannot be read.
 std::vector<BYTE> OwnerOf(HANDLE handle);
 
+// Whether the volume of the file open as `handle` keeps access lists (NTFS
+// does; FAT on a USB stick does not, and there is nothing to give).
+bool KeepsAccessLists(HANDLE handle);
+
 // Whether `owner` is one of `sids`.
 bool IsOneOf(const std::vector<BYTE>& owner, const std::vector<std::vector<BYTE>>& sids);
 

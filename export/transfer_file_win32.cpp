@@ -100,10 +100,10 @@ bool WriteAll(FileId file, const char* data, std::size_t size) {
 // from its folder's is copied whole; otherwise its own entries are, and
 // those of the folder come as for any file made there. A new one gets
 // just what the folder gives its files. A private file keeps the user's
-// alone.
-bool GiveTargetsAccess(FileId, const std::string& temp, const std::string& target,
+// alone. A volume without access lists (FAT) has nothing to give.
+bool GiveTargetsAccess(FileId file, const std::string& temp, const std::string& target,
                        FileAccess access, const TargetFound& found) {
-  if (access == FileAccess::OwnerOnly) return true;
+  if (access == FileAccess::OwnerOnly || !KeepsAccessLists(AsHandle(file))) return true;
   std::vector<BYTE> own(sizeof(ACL));
   bool isProtected = false;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
