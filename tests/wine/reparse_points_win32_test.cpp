@@ -31,9 +31,9 @@ bool IsReparsePointPath(const std::string& path) {
 // A folder link `link` to `to`; false where this system makes none for a
 // user without privileges.
 bool MakeFolderLink(const std::string& link, const std::string& to) {
-  return CreateSymbolicLinkW(WideText(link).c_str(), WideText(to).c_str(),
-                             SYMBOLIC_LINK_FLAG_DIRECTORY |
-                                 SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0 &&
+  return CreateSymbolicLinkW(
+             WideText(link).c_str(), WideText(to).c_str(),
+             SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0 &&
          IsReparsePointPath(link);
 }
 
@@ -50,19 +50,18 @@ bool GiveToAnotherUser(const std::string& path) {
   BYTE other[SECURITY_MAX_SID_SIZE];
   DWORD size = sizeof other;
   if (CreateWellKnownSid(WinLocalServiceSid, nullptr, other, &size) == 0) return false;
-  const HANDLE h = CreateFileW(WideText(path).c_str(), READ_CONTROL | WRITE_OWNER,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING,
-                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE h =
+      CreateFileW(WideText(path).c_str(), READ_CONTROL | WRITE_OWNER,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  const bool given =
-      SetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, other, nullptr, nullptr,
-                      nullptr) == ERROR_SUCCESS &&
-      GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                      nullptr, &descriptor) == ERROR_SUCCESS &&
-      EqualSid(owner, other) != 0;
+  const bool given = SetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, other, nullptr,
+                                     nullptr, nullptr) == ERROR_SUCCESS &&
+                     GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                     nullptr, nullptr, &descriptor) == ERROR_SUCCESS &&
+                     EqualSid(owner, other) != 0;
   if (descriptor != nullptr) LocalFree(descriptor);
   CloseHandle(h);
   return given;
