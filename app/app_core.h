@@ -40,8 +40,9 @@ class AppCore {
   bool JobRunning() const { return jobRunning_; }
 
   // Where the fetch writes the device's ZIV identification: the program's
-  // folder, or the per-user data folder when the program runs installed.
-  std::string ZividPath() const;
+  // folder, or the per-user data folder when the program runs installed;
+  // no path when there is neither, and then the name messages give it.
+  ZividPlace ZividFile() const;
 
  private:
   ImageKeeper* Archive() { return ArchiveEnabled ? &archive_ : nullptr; }

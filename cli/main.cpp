@@ -85,9 +85,10 @@ int Run(const q470::CliOptions& options) {
   std::unique_ptr<q470::ByteTrace> trace;
   if (!options.TracePath.empty()) {
     trace = std::make_unique<q470::ByteTrace>(options.TracePath);
+    // Refused before the port is opened: a job without its trace is no
+    // support case.
     if (!trace->IsOpen()) {
-      std::fprintf(stderr, "quillon470-cli: Trace-Datei %s nicht schreibbar\n",
-                   options.TracePath.c_str());
+      host.ShowError("Schreibfehler " + options.TracePath);
       return static_cast<int>(q470::ExitStatus::FileError);
     }
     app->Link.SetTrace(trace.get());

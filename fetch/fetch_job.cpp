@@ -79,16 +79,16 @@ Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
   // Without an archive the answers are not recorded at all.
   const std::unique_ptr<ImageRecorder> image = keeper ? keeper->StartImage() : nullptr;
   const auto state = std::make_unique<FetchState>();  // 1001 customers: not on the stack
-  std::string zividPath;
+  ZividPlace zivid;
   host.SetBusyCursor(true);
   host.SetStatus("Starten");
   // The device's ZIV identification goes into ZIVID.txt beside the
   // program. A failed "R212" is not tested here: the file then holds what
   // arrived.
   Reading reading{type, RecordReading::UpToCount, image.get(), [&](const Answer& zivIdent) {
-                    zividPath = zividLocation();
-                    return SaveLines(zividPath, {zivIdent.Text.empty() ? "Nicht vorhanden    "
-                                                                        : zivIdent.Text});
+                    zivid = zividLocation();
+                    return SaveLines(zivid.Path, {zivIdent.Text.empty() ? "Nicht vorhanden    "
+                                                                         : zivIdent.Text});
                   }};
   // Only what is recorded can be taken from an image next time: without a
   // recorder the archive is not written, and nothing is taken from it.
@@ -101,7 +101,7 @@ Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
   device.CloseLink();
 
   if (end == ReadEnd::ZividNotWritten) {
-    failure.ShowError("Schreibfehler " + zividPath, ExitStatus::FileError);
+    failure.ShowError("Schreibfehler " + zivid.Name, ExitStatus::FileError);
     return failure.Result();
   }
   if (!ReportReadEnd(failure, end) || failed) return failure.Result();

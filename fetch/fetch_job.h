@@ -18,9 +18,14 @@ namespace q470 {
 class DeviceLink;
 class Host;
 
-// Where the fetch writes the device's ZIV identification; asked when it is
-// written.
-using ZividLocation = std::function<std::string()>;
+// Where the fetch writes the device's ZIV identification, asked when it is
+// written: its path, or none when there is no folder for it, and the name
+// that messages give it.
+struct ZividPlace {
+  std::string Path;
+  std::string Name;
+};
+using ZividLocation = std::function<ZividPlace()>;
 
 // Whether a fetch with an archive may take the records that the device's
 // newest image holds from that image (fetch/repeat_reading.h).

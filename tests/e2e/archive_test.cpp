@@ -20,6 +20,7 @@
 #include "support/run_program.h"
 #include "support/sim_process.h"
 #include "support/temp_folder.h"
+#include "support/trace_reader.h"
 #include "archive_cli.h"
 
 namespace q470 {
@@ -104,6 +105,43 @@ TEST_F(Archive, ImagesAreReadableByTheUserAlone) {
   EXPECT_EQ(image.st_mode & 07777, 0600u);
   // The name sorts by time and says which device.
   EXPECT_EQ(Images().front().substr(15), "-ZIV_KT470_0012345.kt470.txt");
+}
+
+// The image goes to disk as the device answers, not into memory to be
+// written at the end: in the middle of a large fetch its temporary file in
+// the archive already holds the records answered so far, all but what one
+// piece of writing (64 KiB, under 800 records) gathers.
+TEST_F(Archive, TheImageIsOnDiskWhileTheFetchRuns) {
+  constexpr long kRecords = 4000;
+  constexpr long kAnswered = 3000;
+  WriteFile(Out("memory.txt"), test::MemoryWithRecords(kZivSession / "memory.txt", kRecords));
+  test::SimProcess sim(Out("memory.txt"));
+  const test::StartedProgram cli = test::StartProgram(
+      (dir_ / "program" / "quillon470-cli").string(),
+      {"--port", sim.DevicePath(), "--trace", "/dev/stdout", "/E3", Out("mess.dat")},
+      {"XDG_DATA_HOME=" + (dir_ / "data").string()});
+  ASSERT_GT(cli.pid, 0);
+  test::TraceReader trace(cli.out);
+
+  const bool answered = trace.WaitForRecordRequest(kAnswered);
+  // The fetch waits here for the test to read on: what is on disk now.
+  long recordsOnDisk = 0;
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(ArchiveFolder(), missing)) {
+    if (entry.path().filename().string().rfind(".q470-", 0) != 0) continue;
+    std::istringstream lines(ReadFile(entry.path()));
+    for (std::string line; std::getline(lines, line);)
+      recordsOnDisk += line.rfind("record ", 0) == 0;
+  }
+  trace.ReadToEnd();
+  const int status = test::WaitForExit(cli.pid);
+  ::close(cli.out);
+  ::close(cli.err);
+
+  ASSERT_TRUE(answered) << "the fetch ended before record " << kAnswered;
+  EXPECT_GE(recordsOnDisk, kAnswered - 800);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(Images().size(), 1u);
 }
 
 TEST_F(Archive, NoArchiveKeepsNoImage) {

@@ -181,6 +181,14 @@ grep -aq -- '--  cannot open COM11: error 2, .' "$CASE_DIR/trace.txt" ||
   CASE_PROBLEMS+=("the trace lacks the system's error: $(cat -v "$CASE_DIR/trace.txt" 2>/dev/null)")
 end_case
 
+begin_case "--trace that cannot be written: Schreibfehler and its name, before the port"
+trace=$(win_path "$CASE_DIR/fehlt/trace.txt")
+run_cli --port COM11 --trace "$trace" /E3 "$(win_path "$CASE_DIR/mess.dat")"
+expect_status 3
+expect_text "messages" "$CASE_DIR/err" "Fehler: Schreibfehler $trace"$'\r\n'
+expect_no_file "transfer file" "$CASE_DIR/mess.dat"
+end_case
+
 # --- A silent device and an unplugged one ----------------------------------
 set_port_names COM5 ""
 begin_case "time-out: no answer to R004"
