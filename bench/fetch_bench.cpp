@@ -470,8 +470,10 @@ int main(int argc, char** argv) {
     {
       q470::test::SimProcess sim(memory.string(), program.SimArgs({}));
       const fs::path trace = folder / "trace.txt";
-      RunMeasured(program.Command(sim, {"--full", "--trace", program.File(trace), "/E3",
-                                        program.File(folder / "count.dat")}));
+      std::vector<std::string> rest = {"--trace", program.File(trace), "/E3",
+                                       program.File(folder / "count.dat")};
+      rest.insert(rest.begin(), archive ? "--full" : "--no-archive");
+      RunMeasured(program.Command(sim, rest));
       CountTraceBytes(trace, sent, received, replies, requests);
     }
 
@@ -483,8 +485,10 @@ int main(int argc, char** argv) {
     {
       q470::test::SimProcess sim(memory.string(), program.SimArgs(simArgs));
       const fs::path out = folder / "mess.dat";
-      std::vector<std::string> rest = {"--full", "/E3", program.File(out)};
-      if (!archive) rest.insert(rest.begin(), "--no-archive");
+      // Without an archive every fetch reads whole (and an older program
+      // that knows no --full can be measured).
+      std::vector<std::string> rest = {archive ? "--full" : "--no-archive", "/E3",
+                                       program.File(out)};
       const pid_t server = program.UnderWine() ? WineServer() : -1;
       const double serverBefore = server > 0 ? ProcessorSeconds(server) : 0;
       run = RunMeasured(program.Command(sim, rest));
