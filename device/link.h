@@ -57,7 +57,10 @@ class DeviceLink {
   // The lookup of the last OpenLink (for hints such as a missing driver).
   const PortLookup& LastLookup() const { return lastLookup_; }
   // Every byte sent and received goes to the trace when one is set.
-  void SetTrace(ByteTrace* trace) { trace_ = trace; }
+  void SetTrace(ByteTrace* trace) {
+    trace_ = trace;
+    Serial.Trace = trace;
+  }
   // Every complete answer goes to the observer, with its command, while one
   // is set: the fetch keeps what the device answered this way.
   using AnswerObserver = std::function<void(const std::string& command, const Answer& answer)>;

@@ -92,4 +92,20 @@ class PtyPair {
   std::string slavePath_;
 };
 
+// What a port opens to get reads that fail with EIO, as an unplugged
+// adapter's do while its terminal is being hung up: a new master end of a
+// pseudo-terminal, on which ReadsFailWithEio is called once it is open.
+inline constexpr char kEioPortPath[] = "/dev/ptmx";
+
+// Opens and closes the slave end of the master end `master`: from then on
+// each read of the master fails with EIO.
+inline bool ReadsFailWithEio(int master) {
+  if (::grantpt(master) != 0 || ::unlockpt(master) != 0) return false;
+  const char* slavePath = ::ptsname(master);
+  const int slave = slavePath != nullptr ? ::open(slavePath, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+  if (slave < 0) return false;
+  ::close(slave);
+  return true;
+}
+
 }  // namespace q470::test
