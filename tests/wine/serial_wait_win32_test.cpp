@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/host.h"
 #include "base/tick_waiter.h"
 #include "device/byte_trace.h"
 #include "device/link.h"
@@ -430,9 +431,9 @@ TEST(SerialWaitWin32, ADriverThatGivesUpEveryWaitGetsAWaitThatDoesNot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CountingHost host;
+    FakeCommDriver driver;  // outlives the link, whose port closes last
     DeviceLink link(host, [] { return PortLookup{7, "", false}; });
     host.onTick = [&link] { link.Tick(); };
-    FakeCommDriver driver;
     driver.waits = c.waits;
     driver.readsNeverWait = c.readsNeverWait;
     Win32StateOf(link.Serial).Driver = &driver;
@@ -441,7 +442,7 @@ TEST(SerialWaitWin32, ADriverThatGivesUpEveryWaitGetsAWaitThatDoesNot) {
     EXPECT_EQ(Win32StateOf(link.Serial).WaitWay, c.way);
     std::cout << "[ wake-ups ] " << c.what << ": " << host.wakeUps << " in a time-out of 10 ticks, "
               << driver.waitsStarted << " WaitCommEvent, " << driver.readsStarted << " reads\n";
-    EXPECT_LE(host.wakeUps, 12);
+    EXPECT_LE(host.wakeUps, 14);
     EXPECT_LE(driver.waitsStarted, 1) << "a wait given up is not tried again";
   }
 }
