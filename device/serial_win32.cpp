@@ -338,8 +338,8 @@ int TSerial::PollFd() {
   if (error == ERROR_IO_PENDING) return event;
   state.Pending = Waiting::Nothing;
   if (state.WaitWay == Way::Events && error == ERROR_OPERATION_ABORTED) {
-    // Refused as aborted before it began: the driver that gives every wait
-    // up (the two of an unplugged adapter fail with errors of their own).
+    // Refused as aborted before it began: a driver that gives every wait up
+    // (an unplugged adapter's refuses with an error of its own).
     WaitByReadingFromNowOn(*this, "was refused as aborted");
     return PollFd();
   }
