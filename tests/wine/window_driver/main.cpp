@@ -226,20 +226,18 @@ void ClickAt(POINT point) {
   SendInput(3, inputs, sizeof(INPUT));
 }
 
-// The middle of the title bar's close box on the screen.
+// A point of the title bar's close box on the screen, as the window itself
+// says where that box is (WM_NCHITTEST), found from the caption's right end.
 POINT CloseBox(HWND form) {
-  TITLEBARINFO title{};
-  title.cbSize = sizeof title;
-  const RECT& box = title.rgrect[5];
-  if (GetTitleBarInfo(form, &title) && box.right > box.left) {
-    return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-  }
-  // The box is the caption's last, a caption button wide.
   RECT frame{};
   GetWindowRect(form, &frame);
-  const int border = GetSystemMetrics(SM_CXFIXEDFRAME);
-  return {frame.right - border - GetSystemMetrics(SM_CXSIZE) / 2,
-          frame.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+  const int y = frame.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  for (int x = frame.right - 1; x > frame.right - 100; --x) {
+    DWORD_PTR hit = HTNOWHERE;
+    SendMessageTimeoutW(form, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, 5000, &hit);
+    if (hit == HTCLOSE) return {x - 4, y};
+  }
+  return {frame.right - GetSystemMetrics(SM_CXSIZE) / 2 - GetSystemMetrics(SM_CXFIXEDFRAME), y};
 }
 
 // Asks the window to close as a person does: its close box, Alt+F4 on it,
