@@ -203,9 +203,11 @@ start_window
 drive place
 expect_driver_said "place: 200,150"
 expect_driver_said "minimised: no"
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$SCREENSHOTS/restored-after-minimised-close.png" ||
+  CASE_PROBLEMS+=("no screenshot")
 drive close
 wait_window
-end_case
+end_case "$SCREENSHOTS/restored-after-minimised-close.png"
 
 # The archive's images by name. A new fetch is a new name, not a higher
 # count: once the archive holds its 200 the count stays.

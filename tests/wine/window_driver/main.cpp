@@ -241,8 +241,9 @@ POINT CloseBox(HWND form) {
 }
 
 // Asks the window to close as a person does: its close box, Alt+F4 on it,
-// or "Fenster schließen" on its taskbar button (which sends SC_CLOSE with
-// low bits of its own).
+// or "Fenster schließen" on its taskbar button, which posts SC_CLOSE (with
+// low bits set here: those four are the system's own, and a handler that
+// compares the whole word would miss it).
 bool CloseBy(const RunningWindow& window, const std::string& how) {
   if (how == "taskbar") {
     PostMessageW(window.Form(), WM_SYSCOMMAND, SC_CLOSE | 3, 0);
