@@ -12,8 +12,9 @@ namespace q470::win32 {
 namespace {
 
 TEST(WindowHostWin32, AnEventThatCannotBeWaitedOnWaitsForTheMessages) {
-  const HANDLE closed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  CloseHandle(closed);
+  const int portWait = 0x7FF0;  // a handle nobody made
+  const HANDLE port = LongToHandle(portWait);
+  ASSERT_EQ(MsgWaitForMultipleObjectsEx(1, &port, 0, QS_ALLINPUT, 0), WAIT_FAILED);
   int ticks = 0;
   WindowHost host([&ticks](MSG& message) {
     if (message.message == WM_TIMER) ++ticks;
@@ -22,7 +23,7 @@ TEST(WindowHostWin32, AnEventThatCannotBeWaitedOnWaitsForTheMessages) {
   ASSERT_NE(timer, 0u);
   int returns = 0;
   while (ticks < 3 && returns < 1000) {
-    host.ProcessMessages(HandleToLong(closed));
+    host.ProcessMessages(portWait);
     ++returns;
   }
   KillTimer(nullptr, timer);
