@@ -364,9 +364,12 @@ TEST_F(LinkOnSim, UnpluggedBeforeTheJobStartsFailsItsFirstRequest) {
 // hung up): the request fails as a lost line at once, without waiting out
 // the time-out and without a second try.
 TEST_F(LinkOnSim, AReadThatFailsWithEioIsALostLineAtOnce) {
-  UsePort({1, test::kEioPortPath, false});
-  ASSERT_TRUE(link_->OpenLink());
-  ASSERT_TRUE(test::ReadsFailWithEio(static_cast<int>(link_->Serial.Handle)));
+  UsePort({});
+  // The link's port, opened on it by hand (see pty_pair.h) and set up (no
+  // echo of the request).
+  link_->Serial.Handle = test::DescriptorWhoseReadsFailWithEio();
+  ASSERT_GE(link_->Serial.Handle, 3);
+  ASSERT_TRUE(link_->Serial.Configure());
   int waits = 0;
   host_.onTick = [this, &waits] {
     ++waits;

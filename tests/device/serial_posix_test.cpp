@@ -285,10 +285,9 @@ TEST_F(SerialOnPty, HangUpIsSeenAsALostLineAndOpenForgetsIt) {
 // up: that is a lost line at once, not a read that found nothing.
 TEST(Serial, AReadThatFailsWithEioIsALostLine) {
   TSerial port;
-  port.DevicePath = test::kEioPortPath;
-  ASSERT_TRUE(port.Open().Opened());
+  port.Handle = test::DescriptorWhoseReadsFailWithEio();  // the port takes it over
+  ASSERT_GE(port.Handle, 3);
   ASSERT_TRUE(port.Configure());
-  ASSERT_TRUE(test::ReadsFailWithEio(static_cast<int>(port.Handle)));
   char byte;
   ASSERT_EQ(::read(static_cast<int>(port.Handle), &byte, 1), -1);
   ASSERT_EQ(errno, EIO);

@@ -92,20 +92,23 @@ class PtyPair {
   std::string slavePath_;
 };
 
-// What a port opens to get reads that fail with EIO, as an unplugged
-// adapter's do while its terminal is being hung up: a new master end of a
-// pseudo-terminal, on which ReadsFailWithEio is called once it is open.
-inline constexpr char kEioPortPath[] = "/dev/ptmx";
-
-// Opens and closes the slave end of the master end `master`: from then on
-// each read of the master fails with EIO.
-inline bool ReadsFailWithEio(int master) {
-  if (::grantpt(master) != 0 || ::unlockpt(master) != 0) return false;
-  const char* slavePath = ::ptsname(master);
+// A descriptor whose reads fail with EIO, as an unplugged adapter's do
+// while its terminal is being hung up: the master end of a pseudo-terminal
+// whose slave end has been opened and closed again. -1 when none could be
+// made. (A port cannot open it by name: every master is "/dev/ptmx", whose
+// lock the port would share with every other master.)
+inline int DescriptorWhoseReadsFailWithEio() {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const char* slavePath = master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0
+                              ? ::ptsname(master)
+                              : nullptr;
   const int slave = slavePath != nullptr ? ::open(slavePath, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-  if (slave < 0) return false;
+  if (slave < 0) {
+    if (master >= 0) ::close(master);
+    return -1;
+  }
   ::close(slave);
-  return true;
+  return master;
 }
 
 }  // namespace q470::test
