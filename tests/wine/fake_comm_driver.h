@@ -51,7 +51,6 @@ class FakeCommDriver : public CommDriver {
   int readsStarted = 0;  // one-byte reads and the others
   int cancels = 0;
   int pendingAtClose = 0;  // operations still pending when the port was closed
-  int opens = 0;
   bool isOpen = false;
   DWORD mask = 0;
   BYTE eventCharacter = 0;
@@ -87,8 +86,6 @@ class FakeCommDriver : public CommDriver {
     }
   }
 
-  std::size_t Queued() const { return queue_.size(); }
-
   HANDLE Open(const char*, DWORD flags) override {
     EXPECT_EQ(flags & FILE_FLAG_OVERLAPPED, static_cast<DWORD>(FILE_FLAG_OVERLAPPED));
     if (unplugged_ != 0 || isOpen) {
@@ -96,7 +93,6 @@ class FakeCommDriver : public CommDriver {
       return INVALID_HANDLE_VALUE;
     }
     isOpen = true;
-    ++opens;
     happened_ = 0;
     mask = 0;
     return PortHandle();

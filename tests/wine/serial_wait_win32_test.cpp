@@ -266,6 +266,10 @@ TEST(SerialWaitWin32, EveryWayOfWaitingGivesTheSameAnswers) {
       EXPECT_EQ(device.host.ticks, c.ticks) << "ticks the request took";
       EXPECT_EQ(device.link.TicksLeft(), 10 - c.ticks);
       EXPECT_EQ(device.driver.written, "R004\r");
+      EXPECT_EQ(device.host.boxes,
+                c.end == AnswerEnd::Complete
+                    ? std::vector<std::string>{}
+                    : std::vector<std::string>{"Informationen: Keine Antwort vom KT470"});
       if (way.name == std::string("EV_RXFLAG")) {
         EXPECT_EQ(device.host.portWakeUps, c.eventWakeUps) << "one wake-up a reply";
       }
