@@ -76,7 +76,10 @@ class DeviceLink {
   // The lookup of the last OpenLink (for hints such as a missing driver).
   const PortLookup& LastLookup() const { return lastLookup_; }
   // Every byte sent and received goes to the trace when one is set.
-  void SetTrace(ByteTrace* trace) { trace_ = trace; }
+  void SetTrace(ByteTrace* trace) {
+    trace_ = trace;
+    Serial.Trace = trace;
+  }
   // An event line in the trace, when one is set.
   void Note(const std::string& text);
 

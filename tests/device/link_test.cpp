@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "device/byte_trace.h"
@@ -381,6 +382,52 @@ TEST_F(LinkOnSim, UnpluggedBeforeTheJobStartsFailsItsFirstRequest) {
   EXPECT_FALSE(link_->SendRequest("R004").Complete());
   EXPECT_TRUE(link_->Failed());
   EXPECT_GT(link_->TicksLeft(), 0);
+  EXPECT_TRUE(NoBox());
+}
+
+// An adapter whose reads fail with EIO (pulled out, its terminal not yet
+// hung up): the request fails as a lost line at once, without waiting out
+// the time-out and without a second try.
+TEST_F(LinkOnSim, AReadThatFailsWithEioIsALostLineAtOnce) {
+  UsePort({});
+  // The link's port, opened on it by hand (see pty_pair.h) and set up (no
+  // echo of the request).
+  link_->Serial.Handle = test::DescriptorWhoseReadsFailWithEio();
+  ASSERT_GE(link_->Serial.Handle, 3);
+  ASSERT_TRUE(link_->Serial.Configure());
+  int waits = 0;
+  host_.onTick = [this, &waits] {
+    ++waits;
+    link_->Tick();
+  };
+  const Answer lost = link_->SendRequest("R004");
+  EXPECT_EQ(lost.End, AnswerEnd::LineLost);
+  EXPECT_EQ(link_->TicksLeft(), 10);
+  EXPECT_EQ(waits, 0);
+  EXPECT_TRUE(NoBox());
+}
+
+// A message loop busy for longer than a tick delivers two ticks between two
+// looks at the port (here from the second tick on: one, then pairs, so that
+// the count steps over its end): the time-out still ends the wait.
+TEST_F(LinkOnSim, TwoTicksBetweenTwoLooksStillEndTheWait) {
+  test::PtyPair silent;
+  UsePort({1, silent.SlavePath(), false});
+  ASSERT_TRUE(link_->OpenLink().Opened());
+  int ticks = 0;
+  host_.onTick = [this, &ticks] {
+    if (++ticks > 40) throw std::runtime_error("the wait never ends");
+    link_->Tick();
+    if (ticks > 1) {
+      ++ticks;
+      link_->Tick();
+    }
+  };
+  Answer answer;
+  EXPECT_NO_THROW(answer = link_->SendRequest("R004"));
+  EXPECT_EQ(answer.End, AnswerEnd::TimedOut);
+  EXPECT_EQ(ticks, 11) << "1 + 5 pairs: the tenth tick came in the last pair";
+  EXPECT_EQ(link_->TicksLeft(), 0);
   EXPECT_TRUE(NoBox());
 }
 

@@ -174,6 +174,30 @@ TEST_F(FormmainLogicTest, OneJobAtATimeAndACloseWaitsForIt) {
   EXPECT_FALSE(window_.terminatedWith);
 }
 
+// A close during the command line's job is not carried out as a close of
+// its own (which ends a program with 0): the program ends right after the
+// job, with the job's status, and the settings stay as they were.
+TEST_F(FormmainLogicTest, ACloseDuringTheCommandLinesJobEndsWithTheJobsStatus) {
+  const PtyPair silent;
+  storage_.values = {{"EditFileVon_FileName", std::string("alt.dat")}};
+  Open({"/E3", folder_.Path("mess.dat")}, silent.SlavePath());
+  bool closedDuringJob = false;
+  duringJob_ = [&] {
+    if (closedDuringJob) return;
+    closedDuringJob = true;
+    window_.Close();  // the close box
+    EXPECT_FALSE(window_.closed);
+  };
+  ShowAndTick();
+  EXPECT_TRUE(closedDuringJob);
+  EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Informationen: Keine Antwort vom KT470"}));
+  EXPECT_EQ(window_.terminatedWith, 1);
+  EXPECT_EQ(window_.closes, 1) << "no close of its own after the job";
+  EXPECT_FALSE(window_.closed);
+  EXPECT_EQ(storage_.values,
+            (test::StoredValues{{"EditFileVon_FileName", std::string("alt.dat")}}));
+}
+
 // From the button a send asks first; "Nein" starts nothing. A ZIV 2000 send
 // from the button takes the list as far as it goes, where the command line
 // refuses the file.

@@ -191,6 +191,20 @@ end_case
 
 # --- A silent device and an unplugged one ----------------------------------
 set_port_names COM5 ""
+# Wine's driver gives up every WaitCommEvent on a pseudo-terminal: the trace
+# says that the port waits with a pending one-byte read instead, and why.
+begin_case "the trace says how the port waits for a reply, and why"
+start_sim device 5
+run_cli --trace "$(win_path "$CASE_DIR/trace.txt")" /E3 "$(win_path "$CASE_DIR/mess.dat")"
+expect_status 0
+grep -a -- '--  wait for input: ' "$CASE_DIR/trace.txt" | sed 's/^.* --  //' | tr -d '\r' \
+  >"$CASE_DIR/wait-notes"
+printf '%s\n' 'wait for input: WaitCommEvent, ended by the CR of a reply (EV_RXFLAG)' \
+  'wait for input: a pending one-byte read, as WaitCommEvent was aborted at once without an event' \
+  >"$CASE_DIR/expected-wait-notes"
+expect_file "the trace's notes on waiting" "$CASE_DIR/wait-notes" "$CASE_DIR/expected-wait-notes"
+end_case
+
 begin_case "time-out: no answer to R004"
 start_sim device 5 --no-answer R004
 printf 'voriger Stand\r\n' >"$CASE_DIR/mess.dat"
