@@ -115,7 +115,7 @@ wait_window
 FETCHED_INTO=$(win_path "$CASE_DIR/csv_E2.dat")
 end_case
 
-begin_case "window: BtSenden answered with &Nein, Escape and &Ja; the file names kept"
+begin_case "window: BtSenden answered with &Nein, Escape and &Ja; the file names kept" --keep-archive
 start_sim device 5 --pace
 cp "$WIN_FIXTURES/kunden.dat" "$CASE_DIR/"
 start_window
