@@ -19,7 +19,7 @@ namespace {
 // line break in it would need: such an image is simply not found here).
 std::string IdentificationIn(const std::string& path) {
   std::ifstream in(FsPath(path), std::ios::binary);
-  const std::string key = std::string(command::kIdentification) + " ";
+  const std::string key = command::Identification() + " ";
   std::string line;
   for (int i = 0; i < 8 && std::getline(in, line); ++i) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -89,14 +89,14 @@ std::string Entry(const std::string& key, const std::string& prefix, const std::
 
 // A numbered reply "kk;TEXT" (a fuel's "kk;CODE;NAME") is written as
 // kt470-sim's "fuel TEXT"; any other reply whole under its command ("R401").
-std::string NumberedEntry(const ImageAnswer& kind, int number, const std::string& reply) {
+std::string NumberedEntry(const ImageAnswer& row, int number, const std::string& reply) {
   const std::string numbered = ZeroPadded(number, 2) + ";";
   if (reply.compare(0, numbered.size(), numbered) == 0)
-    return Entry(kind.Key, "", reply.substr(numbered.size()));
-  return Entry(kind.Command, "", reply);
+    return Entry(KeyOf(row), "", reply.substr(numbered.size()));
+  return Entry(row.Asked->Name, "", reply);
 }
 
-const char* KeyOf(command::Asks what) { return ImageAnswerFor(what)->Key; }
+const char* KeyOf(const command::Command& asked) { return KeyOf(*ImageAnswerFor(&asked)); }
 
 bool TwoDigits(const std::string& text, std::size_t at, int& value) {
   for (std::size_t i = at; i < at + 2; ++i)
@@ -139,15 +139,18 @@ class BodyParser {
     const bool hex = key.size() > 4 && key.compare(key.size() - 4, 4, kHexSuffix) == 0;
     if (hex) key.resize(key.size() - 4);
 
-    if (key == KeyOf(command::Asks::ContinuationBlock)) return Block(value, hex);
+    // An index stays readable before a value in hexadecimal.
+    for (const ImageAnswer& row : kImageAnswers)
+      if (row.ByIndex != nullptr && key == KeyOf(row)) return Indexed(row, value, hex);
     if (hex && !FromHex(std::string(value), value)) return false;
     if (key == kFetchedKey) return Once(key) && !hex && ParseFetchTime(value, image_.Fetched);
     if (key == kProgramKey) return Set(key, image_.Program, value);
-    for (const ImageAnswer& kind : kImageAnswers) {
-      if (kind.Key != nullptr && key == kind.Key) return Take(kind, key, value);
+    for (const ImageAnswer& row : kImageAnswers) {
+      if (row.Asked->Answers == command::Answered::Acknowledged) continue;
+      if (key == KeyOf(row)) return Take(row, key, value);
       // A numbered reply written whole, under its command.
-      if (kind.How == Kept::Numbered && key == kind.Command)
-        return Push(image_.*kind.Replies, value);
+      if (row.Asked->Answers == command::Answered::Numbered && key == row.Asked->Name)
+        return Push(image_.*row.Replies, value);
     }
     return false;
   }
@@ -155,22 +158,23 @@ class BodyParser {
   // Every entry that the file holds once is there.
   bool Complete() const {
     if (seen_.count(kFetchedKey) == 0 || seen_.count(kProgramKey) == 0) return false;
-    for (const ImageAnswer& kind : kImageAnswers)
-      if (kind.How == Kept::Reply && seen_.count(kind.Key) == 0) return false;
+    for (const ImageAnswer& row : kImageAnswers)
+      if (row.Asked->Answers == command::Answered::Once && seen_.count(KeyOf(row)) == 0)
+        return false;
     return true;
   }
 
  private:
-  bool Take(const ImageAnswer& kind, const std::string& key, const std::string& value) {
-    switch (kind.How) {
-      case Kept::Reply: return Set(key, image_.*kind.Reply, value);
-      case Kept::Numbered: {
-        std::vector<std::string>& list = image_.*kind.Replies;
+  bool Take(const ImageAnswer& row, const std::string& key, const std::string& value) {
+    switch (row.Asked->Answers) {
+      case command::Answered::Once: return Set(key, image_.*row.Reply, value);
+      case command::Answered::Numbered: {
+        std::vector<std::string>& list = image_.*row.Replies;
         return Push(list, ZeroPadded(static_cast<int>(list.size()) + 1, 2) + ";" + value);
       }
-      case Kept::UntilRefusal: return Push(image_.*kind.Replies, value);
-      case Kept::ByIndex:
-      case Kept::Acknowledged: break;
+      case command::Answered::UntilRefusal: return Push(image_.*row.Replies, value);
+      case command::Answered::ByIndex:
+      case command::Answered::Acknowledged: break;
     }
     return false;
   }
@@ -185,7 +189,7 @@ class BodyParser {
     return true;
   }
   // "INDEX TEXT"; the index is a whole number, a minus sign allowed.
-  bool Block(const std::string& value, bool hex) {
+  bool Indexed(const ImageAnswer& row, const std::string& value, bool hex) {
     const std::size_t gap = value.find(' ');
     const std::string index = value.substr(0, gap);
     std::string text = gap == std::string::npos ? std::string() : value.substr(gap + 1);
@@ -193,7 +197,7 @@ class BodyParser {
       return false;
     }
     if (hex && !FromHex(std::string(text), text)) return false;
-    return image_.Blocks.emplace(TextToInt(index), text).second;
+    return (image_.*row.ByIndex).emplace(TextToInt(index), text).second;
   }
 
   DeviceImage& image_;
@@ -230,33 +234,33 @@ std::vector<std::string> ImageHeadLines(const DeviceImage& image) {
   std::vector<std::string> lines{kHeading,
                                  std::string(kFetchedKey) + " " + FetchTimeText(image.Fetched),
                                  Entry(kProgramKey, "", image.Program)};
-  for (const ImageAnswer& kind : kImageAnswers) {
-    if (kind.What == command::Asks::Record) break;  // the head ends where the records begin
-    switch (kind.How) {
-      case Kept::Reply: lines.push_back(Entry(kind.Key, "", image.*kind.Reply)); break;
-      case Kept::Numbered: {
-        const std::vector<std::string>& list = image.*kind.Replies;
+  for (const ImageAnswer& row : kImageAnswers) {
+    if (row.Part != ImagePart::Head) break;
+    switch (row.Asked->Answers) {
+      case command::Answered::Once: lines.push_back(Entry(KeyOf(row), "", image.*row.Reply)); break;
+      case command::Answered::Numbered: {
+        const std::vector<std::string>& list = image.*row.Replies;
         for (std::size_t i = 0; i < list.size(); ++i)
-          lines.push_back(NumberedEntry(kind, static_cast<int>(i) + 1, list[i]));
+          lines.push_back(NumberedEntry(row, static_cast<int>(i) + 1, list[i]));
         break;
       }
-      case Kept::UntilRefusal:
-        for (const std::string& reply : image.*kind.Replies)
-          lines.push_back(Entry(kind.Key, "", reply));
+      case command::Answered::UntilRefusal:
+        for (const std::string& reply : image.*row.Replies)
+          lines.push_back(Entry(KeyOf(row), "", reply));
         break;
-      case Kept::ByIndex:
-      case Kept::Acknowledged: break;
+      case command::Answered::ByIndex:
+      case command::Answered::Acknowledged: break;
     }
   }
   return lines;
 }
 
 std::string RecordEntry(const std::string& record) {
-  return Entry(KeyOf(command::Asks::Record), "", record);
+  return Entry(KeyOf(command::Record), "", record);
 }
 
 std::string BlockEntry(std::int32_t index, const std::string& block) {
-  return Entry(KeyOf(command::Asks::ContinuationBlock), RightAligned(index, 0) + " ", block);
+  return Entry(KeyOf(command::ContinuationBlock), RightAligned(index, 0) + " ", block);
 }
 
 std::string ChecksumEntry(std::uint32_t crc) { return kCrcKey + Hex8(crc); }

@@ -33,9 +33,10 @@ void ImageRecorder::WriteHead() {
 void ImageRecorder::Take(const std::string& command, const Answer& answer) {
   if (!answer.Complete() || completed_) return;
   const command::Asked asked = command::WhatIsAsked(command);
-  switch (asked.What) {
+  switch (asked.What == nullptr ? command::Answered::Once : asked.What->Answers) {
     // Records are read from index 0 up to the first refusal.
-    case command::Asks::Record:
+    case command::Answered::UntilRefusal:
+      if (asked.What != &command::Record) break;
       if (answer.IsRefusal() || asked.Index < 0 ||
           static_cast<std::size_t>(asked.Index) != records_) {
         return;
@@ -45,7 +46,7 @@ void ImageRecorder::Take(const std::string& command, const Answer& answer) {
       ++records_;
       return;
     // Kept once, however often records name it; placed in order at the end.
-    case command::Asks::ContinuationBlock: {
+    case command::Answered::ByIndex: {
       if (answer.IsRefusal()) return;
       if (!blocksSeen_.insert(asked.Index).second) return;
       WriteHead();
@@ -55,8 +56,9 @@ void ImageRecorder::Take(const std::string& command, const Answer& answer) {
       blockBytes_ += bytes.size();
       return;
     }
-    default: TakeAnswer(head_, command, answer); return;
+    default: break;
   }
+  TakeAnswer(head_, command, answer);
 }
 
 bool ImageRecorder::Complete() {

@@ -41,7 +41,7 @@ ReadEnd ReadDevice(JobLink& link, Host& host, FetchState& state, const Reading& 
   const Answer identification = link.OpenExchange(ask);
   if (!identification.Complete()) return ReadEnd::LinkFailed;
   state.DeviceIdent = identification.Text;
-  if (!reading.TakeZivIdent(ask(command::kZivIdent))) return ReadEnd::ZividNotWritten;
+  if (!reading.TakeZivIdent(ask(command::ZivIdent()))) return ReadEnd::ZividNotWritten;
   const ReadEnd end = ReadStoredData(
       ask, host, state, reading.Type,
       [image] {

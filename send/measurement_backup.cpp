@@ -22,7 +22,7 @@ const char kNotRead[] = "KT470 verweigert das Lesen der Messdaten";
 // the device counts, or because the device holds none.
 Check DeviceKept(JobLink& link, ImageKeeper& archive, const std::string& identification) {
   const std::size_t unaskedBefore = link.Device().UnaskedBytes();
-  const Answer counts = link.Ask(command::kCounts);
+  const Answer counts = link.Ask(command::Counts());
   if (!counts.Complete()) return Check::LinkFailed;
   if (counts.IsRefusal()) return Check::CountsRefused;
   // A count that is not a number is not believed: the whole reading shows

@@ -10,6 +10,7 @@
 
 #include "export/device_image.h"
 #include "export/device_image_file.h"
+#include "export/image_answers.h"
 #include "support/temp_folder.h"
 
 namespace q470 {
@@ -204,24 +205,38 @@ TEST(DeviceImage, AnAnswerThatDidNotArriveIsNotTaken) {
   EXPECT_TRUE(image.Records.empty());
 }
 
-// Commands are known only in the spelling their builder gives.
+// Commands are known only in the spelling their row gives.
 TEST(DeviceImage, KnowsACommandByItsExactSpelling) {
   const std::vector<std::pair<std::string, command::Asked>> cases = {
-      {"R004", {command::Asks::Identification, 0}},
-      {"R40116", {command::Asks::Fuel, 16}},
-      {"R4011", {command::Asks::Other, 0}},
-      {"R30300042", {command::Asks::Customer, 42}},
-      {"R303   42", {command::Asks::Other, 0}},
-      {"R302   42", {command::Asks::Record, 42}},
-      {"R30200042", {command::Asks::Other, 0}},
-      {"R305   -2", {command::Asks::ContinuationBlock, -2}},
-      {"R305$0001", {command::Asks::Other, 0}},
-      {"R004 ", {command::Asks::Other, 0}},
+      {"R004", {&command::Identification, 0}},
+      {"R40116", {&command::Fuel, 16}},
+      {"R4011", {nullptr, 0}},
+      {"R30300042", {&command::Customer, 42}},
+      {"R303   42", {nullptr, 0}},
+      {"R302   42", {&command::Record, 42}},
+      {"R30200042", {nullptr, 0}},
+      {"R305   -2", {&command::ContinuationBlock, -2}},
+      {"R305$0001", {nullptr, 0}},
+      {"R004 ", {nullptr, 0}},
+      {"R302", {nullptr, 0}},
+      {"E593673965", {&command::DeleteCode, 0}},
   };
   for (const auto& [text, expected] : cases) {
     const command::Asked asked = command::WhatIsAsked(text);
     EXPECT_EQ(asked.What, expected.What) << text;
     EXPECT_EQ(asked.Index, expected.Index) << text;
+  }
+}
+
+// Every command the image keeps is told apart by its own request, so a row
+// added to the image table without its command in the list is caught.
+TEST(DeviceImage, KnowsEveryCommandItKeepsByItsRequest) {
+  for (const ImageAnswer& row : kImageAnswers) {
+    const command::Command& asked = *row.Asked;
+    const std::string request = asked.Number == nullptr ? asked() : asked(7);
+    const command::Asked known = command::WhatIsAsked(request);
+    EXPECT_EQ(known.What, &asked) << request;
+    EXPECT_EQ(known.Index, asked.Number == nullptr ? 0 : 7) << request;
   }
 }
 
