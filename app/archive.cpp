@@ -190,16 +190,6 @@ std::vector<std::string> ArchivedImages(const std::string& folder) {
   return paths;
 }
 
-bool ArchiveImage(const std::string& folder, const DeviceImage& image, std::string& path,
-                  std::size_t keep) {
-  StagedFile file(folder, FileAccess::OwnerOnly);
-  file.Write(ImageText(image));
-  const auto publish = [&file](const std::string& name) { return file.Publish(name); };
-  if (!ClaimName(folder, ImageFileName(image), publish, path)) return false;
-  KeepNewest(folder, keep, path);
-  return true;
-}
-
 bool ArchiveRecording(const std::string& folder, ImageRecorder& image, std::string& path,
                       std::size_t keep) {
   const auto publish = [&image](const std::string& name) { return image.Publish(name); };

@@ -33,12 +33,10 @@ std::string ImageFileName(const DeviceImage& image);
 // first.
 std::vector<std::string> ArchivedImages(const std::string& folder);
 
-// Writes `image` into `folder` under a name no other file has (`path`),
-// then deletes the oldest images beyond `keep`, never the one just written.
-// False when it could not be written; nothing is deleted then.
-bool ArchiveImage(const std::string& folder, const DeviceImage& image, std::string& path,
-                  std::size_t keep = kImagesKept);
-// The same for an image recorded as a fetch went, in `folder` already.
+// Gives the image recorded as a fetch went, in `folder` already, a name no
+// other file has (`path`), then deletes the oldest images beyond `keep`,
+// never the one just written. False when it could not be written; nothing
+// is deleted then.
 bool ArchiveRecording(const std::string& folder, ImageRecorder& image, std::string& path,
                       std::size_t keep = kImagesKept);
 

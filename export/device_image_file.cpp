@@ -1,102 +1,50 @@
 #include "export/device_image_file.h"
 
-#include <array>
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
-#include <string_view>
 
 #include "base/file_path.h"
 #include "base/open_file.h"
+#include "base/scan.h"
 #include "export/image_answers.h"
-#include "export/transfer_file.h"
+#include "export/image_format.h"
 
 namespace q470 {
 
 namespace {
 
-constexpr char kHeading[] =
-    "# Quillon 470: what the KT470 answered in one fetch (kt470-sim --memory plays it)";
-constexpr char kCrcKey[] = "crc32 ";
-constexpr char kFetchedKey[] = "fetched";
-constexpr char kProgramKey[] = "program";
-constexpr char kHexSuffix[] = ".hex";
-
-}  // namespace
-
-std::uint32_t Crc32(std::uint32_t crc, std::string_view bytes) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  crc ^= 0xFFFFFFFFu;
-  for (const char b : bytes) crc = table[(crc ^ static_cast<std::uint8_t>(b)) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
-
-namespace {
-
-std::string Hex8(std::uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
-  return text;
-}
-
-std::string ToHex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (const char c : bytes) {
-    const auto b = static_cast<std::uint8_t>(c);
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 0x0F];
-  }
-  return hex;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 bool FromHex(const std::string& hex, std::string& bytes) {
   if (hex.size() % 2 != 0) return false;
   bytes.clear();
   for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const int high = HexDigit(hex[i]);
-    const int low = HexDigit(hex[i + 1]);
+    const int high = HexDigitValue(hex[i]);
+    const int low = HexDigitValue(hex[i + 1]);
     if (high < 0 || low < 0) return false;
     bytes += static_cast<char>(high * 16 + low);
   }
   return true;
 }
 
-bool NeedsHex(const std::string& value) { return value.find_first_of("\r\n") != std::string::npos; }
-
-// "KEY VALUE", or "KEY.hex HEX" where the value would break the line.
-// `prefix` ("7 " for a block) stays readable in both.
-std::string Entry(const std::string& key, const std::string& prefix, const std::string& value) {
-  if (NeedsHex(value)) return key + kHexSuffix + " " + prefix + ToHex(value);
-  return key + " " + prefix + value;
+// One "KEY VALUE" line, "KEY.hex VALUE" telling that the value (past an
+// index, for an answer by index) is written in hexadecimal.
+struct EntryLine {
+  std::string Key;
+  std::string Value;
+  bool Hex = false;
+};
+bool SplitEntry(const std::string& line, EntryLine& entry) {
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string::npos) return false;
+  entry.Key = line.substr(0, blank);
+  entry.Value = line.substr(blank + 1);
+  const std::size_t suffix = sizeof kHexSuffix - 1;
+  entry.Hex = entry.Key.size() > suffix &&
+              entry.Key.compare(entry.Key.size() - suffix, suffix, kHexSuffix) == 0;
+  if (entry.Hex) entry.Key.resize(entry.Key.size() - suffix);
+  return true;
 }
-
-// A numbered reply "kk;TEXT" (a fuel's "kk;CODE;NAME") is written as
-// kt470-sim's "fuel TEXT"; any other reply whole under its command ("R401").
-std::string NumberedEntry(const ImageAnswer& row, int number, const std::string& reply) {
-  const std::string numbered = ZeroPadded(number, 2) + ";";
-  if (reply.compare(0, numbered.size(), numbered) == 0)
-    return Entry(KeyOf(row), "", reply.substr(numbered.size()));
-  return Entry(row.Asked->Name, "", reply);
-}
-
-const char* KeyOf(const command::Command& asked) { return KeyOf(*ImageAnswerFor(&asked)); }
 
 bool TwoDigits(const std::string& text, std::size_t at, int& value) {
   for (std::size_t i = at; i < at + 2; ++i)
@@ -132,13 +80,11 @@ class BodyParser {
 
   bool Line(const std::string& line) {
     if (line.empty() || line[0] == '#') return true;
-    const std::size_t blank = line.find(' ');
-    if (blank == std::string::npos) return false;
-    std::string key = line.substr(0, blank);
-    std::string value = line.substr(blank + 1);
-    const bool hex = key.size() > 4 && key.compare(key.size() - 4, 4, kHexSuffix) == 0;
-    if (hex) key.resize(key.size() - 4);
-
+    EntryLine entry;
+    if (!SplitEntry(line, entry)) return false;
+    const std::string& key = entry.Key;
+    std::string& value = entry.Value;
+    const bool hex = entry.Hex;
     // An index stays readable before a value in hexadecimal.
     for (const ImageAnswer& row : kImageAnswers)
       if (row.ByIndex != nullptr && key == KeyOf(row)) return Indexed(row, value, hex);
@@ -206,79 +152,13 @@ class BodyParser {
 
 }  // namespace
 
-std::string FetchTimeText(const FetchTime& time) {
-  char text[40];
-  std::snprintf(text, sizeof text, " %02d:%02d:%02d", time.Hour, time.Minute, time.Second);
-  return DateToText(time.Day) + text;
-}
-
-namespace {
-
-// The entries in kt470-sim's order: fixed replies, fuels, customers, records,
-// blocks; the checksum last.
-LineList ImageLines(const DeviceImage& image) {
-  LineList lines;
-  for (const std::string& line : ImageHeadLines(image)) lines.push_back(line);
-  for (const std::string& record : image.Records) lines.push_back(RecordEntry(record));
-  for (const auto& [index, block] : image.Blocks) lines.push_back(BlockEntry(index, block));
-
-  std::uint32_t crc = 0;
-  for (const std::string& chunk : lines.Chunks()) crc = Crc32(crc, chunk);
-  lines.push_back(ChecksumEntry(crc));
-  return lines;
-}
-
-}  // namespace
-
-std::vector<std::string> ImageHeadLines(const DeviceImage& image) {
-  std::vector<std::string> lines{kHeading,
-                                 std::string(kFetchedKey) + " " + FetchTimeText(image.Fetched),
-                                 Entry(kProgramKey, "", image.Program)};
-  for (const ImageAnswer& row : kImageAnswers) {
-    if (row.Part != ImagePart::Head) break;
-    switch (row.Asked->Answers) {
-      case command::Answered::Once: lines.push_back(Entry(KeyOf(row), "", image.*row.Reply)); break;
-      case command::Answered::Numbered: {
-        const std::vector<std::string>& list = image.*row.Replies;
-        for (std::size_t i = 0; i < list.size(); ++i)
-          lines.push_back(NumberedEntry(row, static_cast<int>(i) + 1, list[i]));
-        break;
-      }
-      case command::Answered::UntilRefusal:
-        for (const std::string& reply : image.*row.Replies)
-          lines.push_back(Entry(KeyOf(row), "", reply));
-        break;
-      case command::Answered::ByIndex:
-      case command::Answered::Acknowledged: break;
-    }
-  }
-  return lines;
-}
-
-std::string RecordEntry(const std::string& record) {
-  return Entry(KeyOf(command::Record), "", record);
-}
-
-std::string BlockEntry(std::int32_t index, const std::string& block) {
-  return Entry(KeyOf(command::ContinuationBlock), RightAligned(index, 0) + " ", block);
-}
-
-std::string ChecksumEntry(std::uint32_t crc) { return kCrcKey + Hex8(crc); }
-
-std::string ImageText(const DeviceImage& image) {
-  const LineList lines = ImageLines(image);
-  std::string text;
-  for (const std::string& chunk : lines.Chunks()) text += chunk;
-  return text;
-}
-
 bool ParseImage(const std::string& bytes, DeviceImage& image) {
   // The last line is the checksum of everything before it.
-  const std::size_t crcLength = sizeof kCrcKey - 1 + 8 + 2;
+  const std::size_t crcLength = ChecksumEntry(0).size() + 2;
   if (bytes.size() < crcLength) return false;
   const std::size_t bodyLength = bytes.size() - crcLength;
   const std::string body = bytes.substr(0, bodyLength);
-  if (bytes.compare(bodyLength, crcLength, kCrcKey + Hex8(Crc32(0, body)) + "\r\n") != 0) {
+  if (bytes.compare(bodyLength, crcLength, ChecksumEntry(Crc32(0, body)) + "\r\n") != 0) {
     return false;
   }
 
@@ -315,10 +195,6 @@ ImageRead ReadImageFile(const std::string& path, DeviceImage& image) {
   }
   if (std::ferror(in.get()) != 0) return ImageRead::Damaged;
   return ParseImage(bytes, image) ? ImageRead::Ok : ImageRead::Damaged;
-}
-
-bool SaveImageFile(const std::string& path, const DeviceImage& image) {
-  return SaveLineList(path, ImageLines(image), FileAccess::OwnerOnly);
 }
 
 }  // namespace q470

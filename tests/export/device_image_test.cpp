@@ -11,6 +11,8 @@
 #include "export/device_image.h"
 #include "export/device_image_file.h"
 #include "export/image_answers.h"
+#include "export/image_writer.h"
+#include "support/image_files.h"
 #include "support/temp_folder.h"
 
 namespace q470 {
@@ -125,12 +127,22 @@ TEST(ImageFile, ABodyItCannotUseIsDamagedEvenWithItsChecksum) {
   }
 }
 
+// Hexadecimal is read in either case, as a person editing an image for
+// kt470-sim may write it.
+TEST(ImageFile, ReadsHexadecimalInEitherCase) {
+  const std::string good = ImageText(AwkwardImage());
+  const std::string body = good.substr(0, good.size() - 16) + "record.hex 0a3B\r\n";
+  DeviceImage read;
+  ASSERT_TRUE(ParseImage(body + ChecksumEntry(Crc32(0, body)) + "\r\n", read));
+  EXPECT_EQ(read.Records.back(), "\n;");
+}
+
 TEST(ImageFile, ReadsWhatItSavedAndTellsMissingFromDamaged) {
   const test::TempFolder folder("image");
   const std::string path = folder.Path("image.kt470.txt");
   DeviceImage read;
   EXPECT_EQ(ReadImageFile(path, read), ImageRead::NotFound);
-  ASSERT_TRUE(SaveImageFile(path, AwkwardImage()));
+  ASSERT_TRUE(test::SaveImageFile(path, AwkwardImage()));
   ASSERT_EQ(ReadImageFile(path, read), ImageRead::Ok);
   ExpectSame(read, AwkwardImage());
   // Far larger than any device's memory (sparse: it costs no disk).
