@@ -197,4 +197,19 @@ ImageRead ReadImageFile(const std::string& path, DeviceImage& image) {
   return ParseImage(bytes, image) ? ImageRead::Ok : ImageRead::Damaged;
 }
 
+std::string ImageIdentification(const std::string& path) {
+  std::ifstream in(FsPath(path), std::ios::binary);
+  const std::string key = KeyOf(*ImageAnswerFor(&command::Identification));
+  std::string line;
+  // It is the fourth line of every image; a few more lines cost nothing.
+  for (int i = 0; i < 8 && std::getline(in, line); ++i) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EntryLine entry;
+    if (!SplitEntry(line, entry) || entry.Key != key) continue;
+    if (entry.Hex && !FromHex(std::string(entry.Value), entry.Value)) return std::string();
+    return entry.Value;
+  }
+  return std::string();
+}
+
 }  // namespace q470

@@ -14,4 +14,10 @@ bool ParseImage(const std::string& bytes, DeviceImage& image);
 enum class ImageRead { Ok, NotFound, Damaged };
 ImageRead ReadImageFile(const std::string& path, DeviceImage& image);
 
+// The device identification the image at `path` names, read from its first
+// lines only, so that finding a device's newest image does not read every
+// image whole; empty when those lines name none. The image is not checked:
+// ReadImageFile reads the one chosen.
+std::string ImageIdentification(const std::string& path);
+
 }  // namespace q470

@@ -137,6 +137,33 @@ TEST(ImageFile, ReadsHexadecimalInEitherCase) {
   EXPECT_EQ(read.Records.back(), "\n;");
 }
 
+// Finding a device's newest image reads the identification from the first
+// lines alone: in hexadecimal where the image had to write it so, and
+// nothing from a file that names none there.
+TEST(ImageFile, NamesItsIdentificationFromItsFirstLines) {
+  const test::TempFolder folder("image");
+  DeviceImage plain = AwkwardImage();
+  plain.Identification = "KT470 V2.10 SN 12345  ";
+  const struct {
+    std::string what;
+    std::string bytes;
+    std::string identification;
+  } cases[] = {
+      {"plain", ImageText(plain), "KT470 V2.10 SN 12345  "},
+      {"in hexadecimal", ImageText(AwkwardImage()), "KT470 V2.10\rSN 12345"},
+      {"cut after it", ImageText(plain).substr(0, 200), "KT470 V2.10 SN 12345  "},
+      {"none in the first lines", std::string(9, '\n') + ImageText(plain), ""},
+      {"a damaged hexadecimal one", "R004.hex 4B5\r\n", ""},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.Path("image.kt470.txt");
+    ASSERT_TRUE(test::WriteBytes(path, c.bytes));
+    EXPECT_EQ(ImageIdentification(path), c.identification) << c.what;
+  }
+  EXPECT_EQ(ImageIdentification(folder.Path("missing.kt470.txt")), "");
+}
+
 TEST(ImageFile, ReadsWhatItSavedAndTellsMissingFromDamaged) {
   const test::TempFolder folder("image");
   const std::string path = folder.Path("image.kt470.txt");
