@@ -8,7 +8,7 @@
 namespace q470 {
 
 std::unique_ptr<ImageRecorder> ArchiveKeeper::StartImage() {
-  folder_ = ArchiveFolder();
+  folder_ = MakeArchiveFolder();
   if (folder_.empty()) return nullptr;
   return std::make_unique<ImageRecorder>(folder_, kVersionText);
 }

@@ -94,7 +94,7 @@ TEST(ArchiveNames, AClockThatOnceRanAheadNeverCostsTheNewImage) {
 // A killed program leaves its temporary files (whole images) behind:
 // opening the archive removes those older than a day, and only those.
 TEST(ArchiveFolder, TemporaryFilesOlderThanADayAreRemovedWhenItOpens) {
-  const std::string folder = ArchiveFolder();
+  const std::string folder = MakeArchiveFolder();
   ASSERT_FALSE(folder.empty());
   const auto dayAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(25);
   const struct {
@@ -111,7 +111,7 @@ TEST(ArchiveFolder, TemporaryFilesOlderThanADayAreRemovedWhenItOpens) {
     std::ofstream(folder + c.name) << "x";
     if (c.old) std::filesystem::last_write_time(folder + c.name, dayAgo);
   }
-  ASSERT_EQ(ArchiveFolder(), folder);
+  ASSERT_EQ(MakeArchiveFolder(), folder);
   for (const auto& c : cases) {
     EXPECT_EQ(std::filesystem::exists(folder + c.name), c.kept) << c.name;
     std::filesystem::remove(folder + c.name);
