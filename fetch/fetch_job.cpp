@@ -57,13 +57,13 @@ ReadEnd ReadDevice(JobLink& link, Host& host, FetchState& state, const Reading& 
 
 Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
                           const std::string& fileName, const ZividLocation& zividLocation,
-                          ImageKeeper* keeper) {
+                          ImageArchive* archive) {
   FirstFailure failure(host);
   JobLink link(device, failure);
   if (!link.Open()) return failure.Result();
 
   // Without an archive the answers are not recorded at all.
-  const std::unique_ptr<ImageRecorder> image = keeper ? keeper->StartImage() : nullptr;
+  const std::unique_ptr<ImageRecorder> image = archive ? archive->StartImage() : nullptr;
   const auto state = std::make_unique<FetchState>();  // 1001 customers: not on the stack
   std::string zividPath;
   host.SetBusyCursor(true);
@@ -91,8 +91,8 @@ Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
   if (!ReportReadEnd(failure, end) || failed) return failure.Result();
   // The device was read to the end: its image is kept before the file is
   // saved, and the file is saved even when the image could not be kept.
-  if (keeper) {
-    const ImageKept kept = keeper->KeepImage(image.get());
+  if (archive) {
+    const ImageKept kept = archive->KeepImage(image.get());
     if (!kept.Kept) failure.ShowError("Schreibfehler " + kept.NotWritten, ExitStatus::FileError);
   }
   SaveFetchedLines(failure, *state, fileName);

@@ -61,7 +61,7 @@ SendEnd Unlock(JobLink& link, const std::string& code) {
 // The exchange with the open link: identify, unlock, clear, then one "W303"
 // per customer line that is not blank. Returns at the first failure.
 SendEnd WriteCustomers(JobLink& link, Host& host, FirstFailure& failure,
-                       const std::vector<std::string>& customers, ImageKeeper* archive) {
+                       const std::vector<std::string>& customers, ImageArchive* archive) {
   host.SetBusyCursor(true);
   host.SetStatus("Starten");
   const Answer identification = link.OpenExchange();
@@ -111,7 +111,7 @@ SendEnd WriteCustomers(JobLink& link, Host& host, FirstFailure& failure,
 }  // namespace
 
 Outcome SendCustomers(DeviceLink& device, Host& host, FileType type, const std::string& fileName,
-                      bool unattended, ImageKeeper* archive) {
+                      bool unattended, ImageArchive* archive) {
   FirstFailure failure(host);
   std::vector<std::string> customers;
   if (!ReadCustomerList(host, failure, type, fileName, unattended, customers)) {

@@ -1,4 +1,4 @@
-#include "app/archive_keeper.h"
+#include "app/folder_archive.h"
 
 #include "app/archive.h"
 #include "app/user_folders.h"
@@ -7,13 +7,13 @@
 
 namespace q470 {
 
-std::unique_ptr<ImageRecorder> ArchiveKeeper::StartImage() {
+std::unique_ptr<ImageRecorder> FolderArchive::StartImage() {
   folder_ = MakeArchiveFolder();
   if (folder_.empty()) return nullptr;
   return std::make_unique<ImageRecorder>(folder_, kVersionText);
 }
 
-ImageKept ArchiveKeeper::KeepImage(ImageRecorder* image) {
+ImageKept FolderArchive::KeepImage(ImageRecorder* image) {
   std::string path;
   if (image == nullptr || !image->Ok() || !ArchiveRecording(folder_, *image, path)) {
     // Without a data folder the message names the one the archive would be in.
@@ -24,7 +24,7 @@ ImageKept ArchiveKeeper::KeepImage(ImageRecorder* image) {
   return {true, std::string()};
 }
 
-bool ArchiveKeeper::NewestImageOf(const std::string& identification, DeviceImage& image) {
+bool FolderArchive::NewestImageOf(const std::string& identification, DeviceImage& image) {
   for (const std::string& path : ArchivedImages(ArchiveFolderPath())) {
     if (ImageIdentification(path) != identification) continue;
     return ReadImageFile(path, image) == ImageRead::Ok;
