@@ -83,13 +83,12 @@ class BodyParser {
     EntryLine entry;
     if (!SplitEntry(line, entry)) return false;
     const std::string& key = entry.Key;
-    std::string& value = entry.Value;
-    const bool hex = entry.Hex;
     // An index stays readable before a value in hexadecimal.
     for (const ImageAnswer& row : kImageAnswers)
-      if (row.ByIndex != nullptr && key == KeyOf(row)) return Indexed(row, value, hex);
-    if (hex && !FromHex(std::string(value), value)) return false;
-    if (key == kFetchedKey) return Once(key) && !hex && ParseFetchTime(value, image_.Fetched);
+      if (row.ByIndex != nullptr && key == KeyOf(row)) return Indexed(row, entry.Value, entry.Hex);
+    std::string value = entry.Value;
+    if (entry.Hex && !FromHex(entry.Value, value)) return false;
+    if (key == kFetchedKey) return Once(key) && !entry.Hex && ParseFetchTime(value, image_.Fetched);
     if (key == kProgramKey) return Set(key, image_.Program, value);
     for (const ImageAnswer& row : kImageAnswers) {
       if (row.Asked->Answers == command::Answered::Acknowledged) continue;
@@ -206,8 +205,9 @@ std::string ImageIdentification(const std::string& path) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     EntryLine entry;
     if (!SplitEntry(line, entry) || entry.Key != key) continue;
-    if (entry.Hex && !FromHex(std::string(entry.Value), entry.Value)) return std::string();
-    return entry.Value;
+    std::string identification = entry.Value;
+    if (entry.Hex && !FromHex(entry.Value, identification)) return std::string();
+    return identification;
   }
   return std::string();
 }
