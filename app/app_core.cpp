@@ -25,11 +25,12 @@ class JobScope {
 AppCore::AppCore(Host& h, PortFinder findPort, std::string programFolder)
     : host(h), Link(h, std::move(findPort)), ProgramFolder(std::move(programFolder)) {}
 
-std::optional<Outcome> AppCore::RunFetch(const std::string& fileName, FileType type) {
+std::optional<Outcome> AppCore::RunFetch(const std::string& fileName, FileType type,
+                                         FetchReading reading) {
   if (jobRunning_) return std::nullopt;
   JobScope scope(jobRunning_);
   return FetchMeasurements(
-      Link, host, type, fileName, [this] { return ZividPath(); }, Archive());
+      Link, host, type, fileName, [this] { return ZividFile(); }, Archive(), reading);
 }
 
 std::optional<Outcome> AppCore::RunSend(const std::string& fileName, FileType type,
@@ -39,11 +40,13 @@ std::optional<Outcome> AppCore::RunSend(const std::string& fileName, FileType ty
   return SendCustomers(Link, host, type, fileName, unattended, Archive());
 }
 
-std::string AppCore::ZividPath() const {
+ZividPlace AppCore::ZividFile() const {
   const std::string folder = FolderForOwnFiles(ProgramFolder);
-  // No folder at all: an empty name, which the save refuses, rather than
-  // ZIVID.txt in whatever the working folder is.
-  return folder.empty() ? folder : folder + "ZIVID.txt";
+  // No folder at all: no path, which the save refuses, rather than
+  // ZIVID.txt in whatever the working folder is; messages name the data
+  // folder it would be in.
+  if (folder.empty()) return {"", std::string(kUserDataFolderName) + "ZIVID.txt"};
+  return {folder + "ZIVID.txt", folder + "ZIVID.txt"};
 }
 
 }  // namespace q470

@@ -13,6 +13,7 @@
 #include "device/link.h"
 #include "export/device_image.h"
 #include "export/file_type.h"
+#include "fetch/fetch_job.h"
 
 namespace q470 {
 
@@ -33,13 +34,15 @@ class AppCore {
   // Run a job unless one is running: how it ended, or nothing when the
   // start was ignored. `unattended`: a send the command line started, which
   // refuses a file that is no ZIV file instead of clearing the device.
-  std::optional<Outcome> RunFetch(const std::string& fileName, FileType type);
+  std::optional<Outcome> RunFetch(const std::string& fileName, FileType type,
+                                  FetchReading reading = FetchReading::MayRepeat);
   std::optional<Outcome> RunSend(const std::string& fileName, FileType type, bool unattended);
   bool JobRunning() const { return jobRunning_; }
 
   // Where the fetch writes the device's ZIV identification: the program's
-  // folder, or the per-user data folder when the program runs installed.
-  std::string ZividPath() const;
+  // folder, or the per-user data folder when the program runs installed;
+  // no path when there is neither, and then the name messages give it.
+  ZividPlace ZividFile() const;
 
  private:
   ImageArchive* Archive() { return ArchiveEnabled ? &archive_ : nullptr; }

@@ -29,6 +29,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& parameters) {
   CommandLine result;
   for (const std::string& parameter : parameters) {
     const std::string upper = UpperCaseDe(parameter);
+    if (upper == "--FULL") {
+      result.Full = true;
+      continue;
+    }
     const Switch* match = nullptr;
     for (const Switch& s : kSwitches) {
       if (upper == s.text) {
@@ -54,7 +58,8 @@ CommandLineRun RunCommandLineJob(AppCore& app, const CommandLine& commandLine, F
   run.Type = commandLine.Type.value_or(type);
   std::optional<Outcome> outcome;
   if (commandLine.CommandLineJob == Job::Fetch) {
-    outcome = app.RunFetch(commandLine.FileName, run.Type);
+    outcome = app.RunFetch(commandLine.FileName, run.Type,
+                           commandLine.Full ? FetchReading::Whole : FetchReading::MayRepeat);
   } else if (commandLine.CommandLineJob == Job::Send) {
     outcome = app.RunSend(commandLine.FileName, run.Type, true);
   }

@@ -18,6 +18,9 @@ struct CommandLine {
   std::optional<FileType> Type;    // chosen by the last switch that names one
   std::string FileName;            // the last parameter that is no switch, as written
   std::vector<std::string> Infos;  // information boxes, in the order met
+  // "--full": a fetch reads every record from the device, none from the
+  // archive's newest image.
+  bool Full = false;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& parameters);

@@ -24,10 +24,12 @@ ImageKept FolderArchive::KeepImage(ImageRecorder* image) {
   return {true, std::string()};
 }
 
-bool FolderArchive::NewestImageOf(const std::string& identification, DeviceImage& image) {
-  for (const std::string& path : ArchivedImages(ArchiveFolderPath())) {
-    if (ImageIdentification(path) != identification) continue;
-    return ReadImageFile(path, image) == ImageRead::Ok;
+bool FolderArchive::NewestImageOf(const std::string& identification, DeviceImage& image,
+                                  std::string& path) {
+  for (const std::string& archived : ArchivedImages(ArchiveFolderPath())) {
+    if (ImageIdentification(archived) != identification) continue;
+    path = archived;
+    return ReadImageFile(archived, image) == ImageRead::Ok;
   }
   return false;
 }

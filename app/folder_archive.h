@@ -15,7 +15,8 @@ class FolderArchive : public ImageArchive {
  public:
   std::unique_ptr<ImageRecorder> StartImage() override;
   ImageKept KeepImage(ImageRecorder* image) override;
-  bool NewestImageOf(const std::string& identification, DeviceImage& image) override;
+  bool NewestImageOf(const std::string& identification, DeviceImage& image,
+                     std::string& path) override;
 
  private:
   std::string folder_;  // of the reading under way

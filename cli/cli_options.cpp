@@ -3,7 +3,7 @@
 namespace q470 {
 
 const char kCliUsage[] =
-    "Aufruf: quillon470-cli [--port PFAD] [--trace DATEI] [--no-archive] PARAMETER...\n"
+    "Aufruf: quillon470-cli [--port PFAD] [--trace DATEI] [--no-archive] [--full] PARAMETER...\n"
     "        quillon470-cli --archive-list\n"
     "        quillon470-cli --from-archive ABBILD|latest /E|/E1|/E2|/E3 DATEI\n"
     "\n"
@@ -23,6 +23,9 @@ const char kCliUsage[] =
     "                 Umgebungsvariable KT470_PORT, hat Vorrang)\n"
     "  --trace DATEI  jedes gesendete und empfangene Byte mit Zeitstempel protokollieren\n"
     "  --no-archive   kein Abbild des Abrufs im Archiv ablegen\n"
+    "  --full         alle Messdaten vom KT470 lesen, auch die, die das neueste Abbild\n"
+    "                 im Archiv schon hat (sonst liest ein wiederholter Abruf nur die\n"
+    "                 neuen)\n"
     "  --archive-list die Abbilder im Archiv, das neueste zuerst: Zeitpunkt, Gerät,\n"
     "                 Messdaten, Kunden, Pfad (durch Tabulatoren getrennt)\n"
     "  --from-archive ABBILD|latest\n"
@@ -72,6 +75,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
       options.Version = true;
     } else if (arg == "--no-archive") {
       options.NoArchive = true;
+    } else if (arg == "--full") {
+      options.Full = true;
     } else if (arg == "--archive-list") {
       options.ArchiveList = true;
     } else if (Names(arg, "--from-archive")) {

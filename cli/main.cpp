@@ -66,7 +66,7 @@ int FetchFromArchive(const q470::CliOptions& options) {
 }
 
 int Run(const q470::CliOptions& options) {
-  const q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
+  q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
   // A fetch without a file would read the device and save nothing, and
   // office software would take the exit status 0 for a file.
   if (commandLine.CommandLineJob == q470::Job::Fetch && !q470::HasText(commandLine.FileName)) {
@@ -85,14 +85,16 @@ int Run(const q470::CliOptions& options) {
   std::unique_ptr<q470::ByteTrace> trace;
   if (!options.TracePath.empty()) {
     trace = std::make_unique<q470::ByteTrace>(options.TracePath);
+    // Refused before the port is opened: a job without its trace is no
+    // support case.
     if (!trace->IsOpen()) {
-      std::fprintf(stderr, "quillon470-cli: Trace-Datei %s nicht schreibbar\n",
-                   options.TracePath.c_str());
+      host.ShowError("Schreibfehler " + options.TracePath);
       return static_cast<int>(q470::ExitStatus::FileError);
     }
     app->Link.SetTrace(trace.get());
   }
 
+  commandLine.Full = commandLine.Full || options.Full;
   const q470::Job job = commandLine.CommandLineJob;
   q470::ExitStatus status = q470::ExitStatus::NoJob;
   if (job == q470::Job::Fetch || job == q470::Job::Send || !commandLine.Infos.empty()) {

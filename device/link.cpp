@@ -94,6 +94,10 @@ void DeviceLink::CloseLink() {
   receivedAt_ = receivedEnd_ = 0;
 }
 
+void DeviceLink::Note(const std::string& text) {
+  if (trace_ != nullptr) trace_->Note(text);
+}
+
 void DeviceLink::DropUnasked() {
   std::size_t dropped = 0;
   std::size_t unasked = 0;

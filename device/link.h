@@ -77,6 +77,8 @@ class DeviceLink {
   const PortLookup& LastLookup() const { return lastLookup_; }
   // Every byte sent and received goes to the trace when one is set.
   void SetTrace(ByteTrace* trace) { trace_ = trace; }
+  // An event line in the trace, when one is set.
+  void Note(const std::string& text);
 
  private:
   Host& host_;

@@ -2,10 +2,12 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include "base/host.h"
 #include "device/link.h"
 #include "export/transfer_file.h"
+#include "fetch/repeat_reading.h"
 
 namespace q470 {
 
@@ -26,6 +28,9 @@ struct Reading {
   ImageRecorder* Image;    // where every answer is recorded; none: nowhere
   // What becomes of the ZIV identification; false stops the reading.
   std::function<bool(const Answer& zivIdent)> TakeZivIdent;
+  // Where the device's newest image may give the records it holds; none:
+  // every record is read from the device.
+  ImageArchive* Earlier = nullptr;
 };
 
 // One reading of the device on an open link, shared by the fetch and the
@@ -33,14 +38,22 @@ struct Reading {
 // the stored data.
 ReadEnd ReadDevice(JobLink& link, Host& host, FetchState& state, const Reading& reading) {
   ImageRecorder* const image = reading.Image;
-  const Requester ask = [&link, image](const std::string& command) {
-    const Answer answer = link.Ask(command);
+  std::optional<RepeatReading> repeat;
+  const Requester ask = [&link, &repeat, image](const std::string& command) {
+    const Answer answer = repeat ? repeat->Ask(command) : link.Ask(command);
     if (image != nullptr) image->Take(command, answer);
     return answer;
   };
   const Answer identification = link.OpenExchange(ask);
   if (!identification.Complete()) return ReadEnd::LinkFailed;
   state.DeviceIdent = identification.Text;
+  if (reading.Earlier != nullptr) {
+    auto earlier = std::make_unique<DeviceImage>();
+    std::string path;
+    if (reading.Earlier->NewestImageOf(identification.Text, *earlier, path)) {
+      repeat.emplace(link, std::move(earlier), path);
+    }
+  }
   if (!reading.TakeZivIdent(ask(command::ZivIdent()))) return ReadEnd::ZividNotWritten;
   const ReadEnd end = ReadStoredData(
       ask, host, state, reading.Type,
@@ -49,7 +62,8 @@ ReadEnd ReadDevice(JobLink& link, Host& host, FetchState& state, const Reading& 
         if (image != nullptr) image->SetFetched(now);
         return now;
       },
-      reading.Records);
+      reading.Records,
+      [&repeat](std::int32_t count) { return repeat ? repeat->RecordsHeld(count) : 0; });
   return link.Failed() ? ReadEnd::LinkFailed : end;
 }
 
@@ -57,7 +71,7 @@ ReadEnd ReadDevice(JobLink& link, Host& host, FetchState& state, const Reading& 
 
 Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
                           const std::string& fileName, const ZividLocation& zividLocation,
-                          ImageArchive* archive) {
+                          ImageArchive* archive, FetchReading fetchReading) {
   FirstFailure failure(host);
   JobLink link(device, failure);
   if (!link.Open()) return failure.Result();
@@ -65,19 +79,21 @@ Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
   // Without an archive the answers are not recorded at all.
   const std::unique_ptr<ImageRecorder> image = archive ? archive->StartImage() : nullptr;
   const auto state = std::make_unique<FetchState>();  // 1001 customers: not on the stack
-  std::string zividPath;
+  ZividPlace zivid;
   host.SetBusyCursor(true);
   host.SetStatus("Starten");
   // The device's ZIV identification goes into ZIVID.txt beside the
   // program. A failed "R212" is not tested here: the file then holds what
   // arrived.
-  const ReadEnd end =
-      ReadDevice(link, host, *state,
-                 {type, RecordReading::UpToCount, image.get(), [&](const Answer& zivIdent) {
-                    zividPath = zividLocation();
-                    return SaveLines(zividPath, {zivIdent.Text.empty() ? "Nicht vorhanden    "
-                                                                        : zivIdent.Text});
-                  }});
+  Reading reading{type, RecordReading::UpToCount, image.get(), [&](const Answer& zivIdent) {
+                    zivid = zividLocation();
+                    return SaveLines(zivid.Path, {zivIdent.Text.empty() ? "Nicht vorhanden    "
+                                                                         : zivIdent.Text});
+                  }};
+  // Only what is recorded can be taken from an image next time: without a
+  // recorder the archive is not written, and nothing is taken from it.
+  if (image && fetchReading == FetchReading::MayRepeat) reading.Earlier = archive;
+  const ReadEnd end = ReadDevice(link, host, *state, reading);
 
   const bool failed = link.Failed() || end != ReadEnd::Complete;
   host.SetStatus(failed ? "Fehler" : "Fertig");
@@ -85,7 +101,7 @@ Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
   device.CloseLink();
 
   if (end == ReadEnd::ZividNotWritten) {
-    failure.ShowError("Schreibfehler " + zividPath, ExitStatus::FileError);
+    failure.ShowError("Schreibfehler " + zivid.Name, ExitStatus::FileError);
     return failure.Result();
   }
   if (!ReportReadEnd(failure, end) || failed) return failure.Result();

@@ -18,16 +18,26 @@ namespace q470 {
 class DeviceLink;
 class Host;
 
-// Where the fetch writes the device's ZIV identification; asked when it is
-// written.
-using ZividLocation = std::function<std::string()>;
+// Where the fetch writes the device's ZIV identification, asked when it is
+// written: its path, or none when there is no folder for it, and the name
+// that messages give it.
+struct ZividPlace {
+  std::string Path;
+  std::string Name;
+};
+using ZividLocation = std::function<ZividPlace()>;
+
+// Whether a fetch with an archive may take the records that the device's
+// newest image holds from that image (fetch/repeat_reading.h).
+enum class FetchReading { MayRepeat, Whole };
 
 // Fetches and saves the lines of `type` as `fileName` (nothing is saved
-// under a blank name), telling the user through `host` on the way. With a
+// under a blank name), telling the user through `host` on the way. With an
 // archive, what the device answers is recorded as it arrives and kept before
 // the file is saved. Returns how the fetch ended.
 Outcome FetchMeasurements(DeviceLink& link, Host& host, FileType type, const std::string& fileName,
-                          const ZividLocation& zividPath, ImageArchive* archive = nullptr);
+                          const ZividLocation& zividPath, ImageArchive* archive = nullptr,
+                          FetchReading reading = FetchReading::MayRepeat);
 
 // Reads the whole device on an open link into `image`, as a fetch reads it
 // but without a file: the opening exchange, the ZIV identification, fuels,

@@ -27,9 +27,10 @@ class ImageArchive {
   // Keeps the image of a reading that went to the end; `image` null (no
   // recorder could be started) is a failure too.
   virtual ImageKept KeepImage(ImageRecorder* image) = 0;
-  // The newest kept image of the device that names itself `identification`;
-  // false when there is none that can be read.
-  virtual bool NewestImageOf(const std::string& identification, DeviceImage& image) = 0;
+  // The newest kept image of the device that names itself `identification`,
+  // and where it is; false when there is none, or it cannot be read.
+  virtual bool NewestImageOf(const std::string& identification, DeviceImage& image,
+                             std::string& path) = 0;
 };
 
 }  // namespace q470

@@ -15,8 +15,8 @@ constexpr std::int32_t kLastRecordIndex = 99999;
 class StoredData {
  public:
   StoredData(const Requester& request, Host& host, FetchState& state, FileType type,
-             RecordReading reading)
-      : request_(request), host_(host), f_(state), type_(type), reading_(reading) {}
+             RecordReading reading, const RecordsKnown& known)
+      : request_(request), host_(host), f_(state), type_(type), reading_(reading), known_(known) {}
 
   ReadEnd Read(const FetchClock& now) {
     if (!ReadFuels()) return ReadEnd::LinkFailed;
@@ -91,9 +91,12 @@ class StoredData {
     };
     const std::int32_t end =
         reading_ == RecordReading::UpToCount ? f_.MeasurementCount : kLastRecordIndex + 1;
+    const std::int32_t known = known_ ? known_(f_.MeasurementCount) : 0;
     for (std::int32_t i = 0; i < end && answered; ++i) {
-      host_.SetProgress("Messdaten " + RightAligned(i, 0), i,
-                        i < f_.MeasurementCount ? f_.MeasurementCount : i + 1);
+      if (i >= known) {
+        host_.SetProgress("Messdaten " + RightAligned(i, 0), i,
+                          i < f_.MeasurementCount ? f_.MeasurementCount : i + 1);
+      }
       const Answer record = request(command::Record(i));
       // Nothing of this fetch will be saved after a time-out, and every
       // further request would send nothing: stop reading.
@@ -123,13 +126,15 @@ class StoredData {
   FetchState& f_;
   const FileType type_;
   const RecordReading reading_;
+  const RecordsKnown& known_;
 };
 
 }  // namespace
 
 ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, FileType type,
-                       const FetchClock& now, RecordReading reading) {
-  return StoredData(request, host, state, type, reading).Read(now);
+                       const FetchClock& now, RecordReading reading,
+                       const RecordsKnown& known) {
+  return StoredData(request, host, state, type, reading, known).Read(now);
 }
 
 bool ReportReadEnd(FirstFailure& failure, ReadEnd end) {

@@ -30,10 +30,17 @@ enum class RecordReading {
                  // device that counts too few loses nothing
 };
 
+// Asked once before the records are read, with the device's count: how
+// many of the first records are known already. Their reading (from where
+// they are known) shows no progress of its own; the count goes on from
+// there.
+using RecordsKnown = std::function<std::int32_t(std::int32_t count)>;
+
 // Reads into `state`, whose list is empty, the lines of a file of `type`.
 ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, FileType type,
                        const FetchClock& now,
-                       RecordReading reading = RecordReading::UpToCount);
+                       RecordReading reading = RecordReading::UpToCount,
+                       const RecordsKnown& known = nullptr);
 
 // The closing words of a reading that ended as `end` ("KT470 verweigert ..."
 // for refused counts); true when the file may be saved.

@@ -38,7 +38,8 @@ Check DeviceKept(JobLink& link, ImageArchive& archive, const std::string& identi
     check = first.IsRefusal() ? Check::Kept : Check::NotKept;
   } else {
     DeviceImage image;
-    if (!archive.NewestImageOf(identification, image) || image.Counts != counts.Text) {
+    std::string path;
+    if (!archive.NewestImageOf(identification, image, path) || image.Counts != counts.Text) {
       return Check::NotKept;
     }
     switch (ImageHoldsFirstRecords(link.Requests(), image, *records)) {

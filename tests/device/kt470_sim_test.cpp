@@ -194,6 +194,26 @@ TEST_F(Sim, PlaysAnArchivedImage) {
   EXPECT_EQ(saved.find("fetched"), std::string::npos);
 }
 
+// Measurements taken since the memory was saved come after its own records,
+// their blocks with them; the counts follow, and so does the saved memory.
+TEST_F(Sim, MeasuredFilesAddRecordsAndBlocks) {
+  const fs::path measured = folder_.Root() / "measured.txt";
+  std::ofstream(measured, std::ios::binary) << "record NEU\nblock 90 B90\n";
+  Start({"--measured", measured.string()});
+  EXPECT_EQ(Ask("R302    1"), kRecord1);
+  EXPECT_EQ(Ask("R302    2"), "NEU");
+  EXPECT_EQ(Ask("R305   90"), "B90");
+  EXPECT_EQ(Ask("R305   37"), kBlock37);
+  EXPECT_EQ(Ask("R301").substr(0, 5), "00003");
+  sim_->Stop();
+  EXPECT_NE(sim_->SavedMemory().find("record NEU\n"), std::string::npos);
+
+  // Only records and blocks can have been measured.
+  std::ofstream(measured, std::ios::binary) << "record NEU\ncustomer X\n";
+  EXPECT_THROW(test::SimProcess sim(memoryFile_.string(), {"--measured", measured.string()}),
+               std::runtime_error);
+}
+
 TEST_F(Sim, RefusesToStartOnAMemoryFileItDoesNotUnderstand) {
   std::ofstream(memoryFile_, std::ios::binary) << "R004 ok\nfuels 10;Erdgas\n";
   EXPECT_THROW(test::SimProcess sim(memoryFile_.string()), std::runtime_error);

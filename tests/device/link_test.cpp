@@ -420,7 +420,12 @@ TEST_F(LinkOnSim, AReplyLongerThanAnyRealOneFailsAtOnce) {
     const fs::path file = dir_ / "trace.txt";
     ByteTrace trace(file.string());
     link_->SetTrace(&trace);
-    std::thread device([&pty, &c] { pty.SendWhileHeld(std::string(c.length, 'A') + "\r"); });
+    // The device answers once it has the request: what came before would
+    // be dropped as unasked.
+    std::thread device([&pty, &c] {
+      pty.Receive(5);
+      pty.SendWhileHeld(std::string(c.length, 'A') + "\r");
+    });
     const Answer answer = link_->SendRequest("R004");
     link_->CloseLink();
     device.join();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/app_core.h"
+#include "device/byte_trace.h"
 #include "support/files.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
@@ -299,6 +300,28 @@ TEST_F(FetchJob, ZividGoesToTheUserDataFolderWhenTheProgramFolderIsNotWritable) 
   EXPECT_EQ(ReadFile(dir_ / "data" / "Quillon470" / "ZIVID.txt"), "ZIV4711\r\n");
   EXPECT_EQ(host_.LastStatus(), "Fertig");
   EXPECT_TRUE(host_.boxes.empty());
+}
+
+// A repeat fetch takes the records the newest image holds from it: the
+// status line counts on from there, and the trace names the image.
+TEST_F(FetchJob, ARepeatFetchCountsOnFromTheRecordsTheImageHolds) {
+  StartDevice(kSmallDevice);
+  Fetch();
+  WriteFile(dir_ / "measured.txt", Type5() + "\n");
+  StartDevice(kSmallDevice, {"--measured", (dir_ / "measured.txt").string()});
+  host_.statuses.clear();
+  {
+    ByteTrace trace((dir_ / "trace.txt").string());
+    app_->Link.SetTrace(&trace);
+    EXPECT_EQ(Fetch().Status, ExitStatus::Ok);
+    app_->Link.SetTrace(nullptr);
+  }
+  EXPECT_EQ(std::vector<std::string>(host_.statuses.end() - 2, host_.statuses.end()),
+            (std::vector<std::string>{"Messdaten 2", "Fertig"}));
+  const auto commands = Commands();
+  EXPECT_EQ(std::vector<std::string>(commands.end() - 3, commands.end()),
+            (std::vector<std::string>{"R302    0", "R302    1", "R302    2"}));
+  EXPECT_NE(ReadFile(dir_ / "trace.txt").find("--  records 0 to 1 from "), std::string::npos);
 }
 
 TEST_F(FetchJob, ABlankFileNameSavesNothingAndSaysFertig) {

@@ -5,6 +5,8 @@
 // same logic through their real controls.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -194,25 +196,57 @@ TEST_F(FormmainLogicTest, TheSendButtonAsksFirst) {
 }
 
 TEST_F(FormmainLogicTest, SettingsComeBackAndGoBackUnderTheirNames) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  using Points = std::vector<ScreenPoint>;
   const struct {
     const char* what;
     test::StoredValues stored;
     bool onScreen;
     ScreenPoint placed;
     bool archive;
+    Points asked;  // the title bar's points asked of the window
   } cases[] = {
-      {"first run", {}, true, {464, 227}, true},
+      {"first run", {}, true, {464, 227}, true, {}},
       {"stored place",
        {{"Formmain_Left", 120}, {"Formmain_Top", 90}, {"Archive", std::string("false")}},
        true,
        {120, 90},
-       false},
+       false,
+       {{160, 100}}},
       {"a screen that is gone",
        {{"Formmain_Left", -5000}, {"Formmain_Top", 9000}},
        false,
        {464, 227},
-       true},
-      {"half a place", {{"Formmain_Left", 120}, {"Archive", 0}}, true, {464, 227}, false},
+       true,
+       {{-4960, 9010}}},
+      {"half a place", {{"Formmain_Left", 120}, {"Archive", 0}}, true, {464, 227}, false, {}},
+      // A stored DWORD may hold anything: the title bar's point is never
+      // computed past what an int holds.
+      {"a place at the largest coordinates",
+       {{"Formmain_Left", kMax - 40}, {"Formmain_Top", kMax - 10}},
+       true,
+       {kMax - 40, kMax - 10},
+       true,
+       {{kMax, kMax}}},
+      {"a left beyond every coordinate",
+       {{"Formmain_Left", kMax}, {"Formmain_Top", 90}},
+       true,
+       {464, 227},
+       true,
+       {}},
+      {"a top beyond every coordinate",
+       {{"Formmain_Left", 120}, {"Formmain_Top", kMax - 9}},
+       true,
+       {464, 227},
+       true,
+       {}},
+      {"the smallest coordinates",
+       {{"Formmain_Left", kMin}, {"Formmain_Top", kMin}},
+       false,
+       {464, 227},
+       true,
+       {{kMin + 40, kMin + 10}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -223,6 +257,7 @@ TEST_F(FormmainLogicTest, SettingsComeBackAndGoBackUnderTheirNames) {
     logic_->FormShow();
     EXPECT_EQ(window_.position, c.placed);
     EXPECT_EQ(logic_->App().ArchiveEnabled, c.archive);
+    EXPECT_EQ(window_.pointsAsked, c.asked);
   }
 
   storage_.values = {{"Archive", std::string("false")}};

@@ -34,12 +34,15 @@ set_port_names() {
   fi
 }
 
+# Every case starts with an empty archive, as on a machine that never
+# fetched: a fetch reads the whole device, not only what an image lacks.
 begin_case() {
   CASE_NAME=$1
   CASE_NUMBER=$((${CASE_NUMBER:-0} + 1))
   CASE_DIR=$RUN_DIR/cases/$CASE_NUMBER
   CASE_PROBLEMS=()
   mkdir -p "$CASE_DIR"
+  rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Quillon470/archive
 }
 
 end_case() {

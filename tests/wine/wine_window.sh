@@ -140,6 +140,18 @@ done
 grep -q "Formmain_Left    REG_DWORD" "$CASE_DIR/settings" || CASE_PROBLEMS+=("no window position stored")
 end_case
 
+# A DWORD may hold anything: a place whose title bar would lie beyond every
+# coordinate is no place on a screen, and the window opens where designed.
+begin_case "window: a stored place beyond every coordinate opens where designed"
+wine reg add "$SETTINGS_KEY" /v Formmain_Left /t REG_DWORD /d 2147483647 /f >/dev/null 2>&1
+wine reg add "$SETTINGS_KEY" /v Formmain_Top /t REG_DWORD /d 90 /f >/dev/null 2>&1
+start_window
+drive fields
+expect_driver_said "Formmain: 464 227"
+drive close
+wait_window
+end_case
+
 begin_case "window: inputs disabled while a job runs, live again afterwards"
 start_sim device 5 --no-answer R004
 start_window

@@ -9,7 +9,7 @@
 //   answer CAPTION         the box of that caption: prints its text, presses OK
 //   silent                 a job against a silent device: the processor time
 //                          the program used while it waited, then "Informationen"
-//   fields                 prints both file fields
+//   fields                 prints both file fields and where the frame stands
 //   close                  BtExit, and the window gone
 //   version PROGRAM        prints the version resource of an .exe (no window needed)
 // Prints what it saw; exit status 0 when all was as expected.
@@ -173,9 +173,11 @@ bool SilentWait(const RunningWindow& window) {
 }
 
 bool Fields(const RunningWindow& window) {
-  std::printf("EditFileVon: %s\nEditFileZum: %s\n",
+  RECT frame{};
+  GetWindowRect(window.Form(), &frame);
+  std::printf("EditFileVon: %s\nEditFileZum: %s\nFormmain: %ld %ld\n",
               Utf8Text(TextOf(window.Control("EditFileVon"))).c_str(),
-              Utf8Text(TextOf(window.Control("EditFileZum"))).c_str());
+              Utf8Text(TextOf(window.Control("EditFileZum"))).c_str(), frame.left, frame.top);
   return true;
 }
 
