@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/archive_keeper.h"
+#include "app/folder_archive.h"
 #include "app/job.h"
 #include "base/host.h"
 #include "base/outcome.h"
@@ -45,9 +45,9 @@ class AppCore {
   ZividPlace ZividFile() const;
 
  private:
-  ImageKeeper* Archive() { return ArchiveEnabled ? &archive_ : nullptr; }
+  ImageArchive* Archive() { return ArchiveEnabled ? &archive_ : nullptr; }
 
-  ArchiveKeeper archive_;
+  FolderArchive archive_;
   bool jobRunning_ = false;
 };
 

@@ -30,7 +30,7 @@ struct Reading {
   std::function<bool(const Answer& zivIdent)> TakeZivIdent;
   // Where the device's newest image may give the records it holds; none:
   // every record is read from the device.
-  ImageKeeper* Earlier = nullptr;
+  ImageArchive* Earlier = nullptr;
 };
 
 // One reading of the device on an open link, shared by the fetch and the
@@ -54,7 +54,7 @@ ReadEnd ReadDevice(JobLink& link, Host& host, FetchState& state, const Reading& 
       repeat.emplace(link, std::move(earlier), path);
     }
   }
-  if (!reading.TakeZivIdent(ask(command::kZivIdent))) return ReadEnd::ZividNotWritten;
+  if (!reading.TakeZivIdent(ask(command::ZivIdent()))) return ReadEnd::ZividNotWritten;
   const ReadEnd end = ReadStoredData(
       ask, host, state, reading.Type,
       [image] {
@@ -71,13 +71,13 @@ ReadEnd ReadDevice(JobLink& link, Host& host, FetchState& state, const Reading& 
 
 Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
                           const std::string& fileName, const ZividLocation& zividLocation,
-                          ImageKeeper* keeper, FetchReading fetchReading) {
+                          ImageArchive* archive, FetchReading fetchReading) {
   FirstFailure failure(host);
   JobLink link(device, failure);
   if (!link.Open()) return failure.Result();
 
   // Without an archive the answers are not recorded at all.
-  const std::unique_ptr<ImageRecorder> image = keeper ? keeper->StartImage() : nullptr;
+  const std::unique_ptr<ImageRecorder> image = archive ? archive->StartImage() : nullptr;
   const auto state = std::make_unique<FetchState>();  // 1001 customers: not on the stack
   ZividPlace zivid;
   host.SetBusyCursor(true);
@@ -92,7 +92,7 @@ Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
                   }};
   // Only what is recorded can be taken from an image next time: without a
   // recorder the archive is not written, and nothing is taken from it.
-  if (image && fetchReading == FetchReading::MayRepeat) reading.Earlier = keeper;
+  if (image && fetchReading == FetchReading::MayRepeat) reading.Earlier = archive;
   const ReadEnd end = ReadDevice(link, host, *state, reading);
 
   const bool failed = link.Failed() || end != ReadEnd::Complete;
@@ -107,8 +107,8 @@ Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
   if (!ReportReadEnd(failure, end) || failed) return failure.Result();
   // The device was read to the end: its image is kept before the file is
   // saved, and the file is saved even when the image could not be kept.
-  if (keeper) {
-    const ImageKept kept = keeper->KeepImage(image.get());
+  if (archive) {
+    const ImageKept kept = archive->KeepImage(image.get());
     if (!kept.Kept) failure.ShowError("Schreibfehler " + kept.NotWritten, ExitStatus::FileError);
   }
   SaveFetchedLines(failure, *state, fileName);

@@ -9,7 +9,7 @@
 #include "base/outcome.h"
 #include "export/device_image.h"
 #include "export/file_type.h"
-#include "fetch/image_keeper.h"
+#include "fetch/image_archive.h"
 #include "fetch/job_link.h"
 #include "fetch/stored_data.h"
 
@@ -32,11 +32,11 @@ using ZividLocation = std::function<ZividPlace()>;
 enum class FetchReading { MayRepeat, Whole };
 
 // Fetches and saves the lines of `type` as `fileName` (nothing is saved
-// under a blank name), telling the user through `host` on the way. With a
-// keeper, what the device answers is recorded as it arrives and kept before
+// under a blank name), telling the user through `host` on the way. With an
+// archive, what the device answers is recorded as it arrives and kept before
 // the file is saved. Returns how the fetch ended.
 Outcome FetchMeasurements(DeviceLink& link, Host& host, FileType type, const std::string& fileName,
-                          const ZividLocation& zividPath, ImageKeeper* keeper = nullptr,
+                          const ZividLocation& zividPath, ImageArchive* archive = nullptr,
                           FetchReading reading = FetchReading::MayRepeat);
 
 // Reads the whole device on an open link into `image`, as a fetch reads it

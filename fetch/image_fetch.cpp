@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/host.h"
+#include "export/device_image_file.h"
 #include "fetch/stored_data.h"
 
 namespace q470 {
@@ -21,6 +22,17 @@ Outcome FetchFromImage(const DeviceImage& image, Host& host, FileType type,
   host.SetStatus(end == ReadEnd::Complete ? "Fertig" : "Fehler");
   if (ReportReadEnd(failure, end)) SaveFetchedLines(failure, *state, fileName);
   return failure.Result();
+}
+
+Outcome FetchFromImageFile(const std::string& path, Host& host, FileType type,
+                           const std::string& fileName) {
+  const auto image = std::make_unique<DeviceImage>();
+  if (ReadImageFile(path, *image) != ImageRead::Ok) {
+    FirstFailure failure(host);
+    failure.ShowError("Lesefehler " + path, ExitStatus::FileError);
+    return failure.Result();
+  }
+  return FetchFromImage(*image, host, type, fileName);
 }
 
 }  // namespace q470

@@ -17,4 +17,9 @@ class Host;
 Outcome FetchFromImage(const DeviceImage& image, Host& host, FileType type,
                        const std::string& fileName);
 
+// The same from the image file at `path`: "Lesefehler" and the path when it
+// is missing or damaged, and nothing is written then.
+Outcome FetchFromImageFile(const std::string& path, Host& host, FileType type,
+                           const std::string& fileName);
+
 }  // namespace q470

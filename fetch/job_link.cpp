@@ -33,9 +33,9 @@ Answer JobLink::Ask(const std::string& command) {
 
 Answer JobLink::OpenExchange(const Requester& ask) {
   link_.PurgeInput();
-  Answer identification = ask(command::kIdentification);
+  Answer identification = ask(command::Identification());
   if (!identification.Complete()) return identification;
-  const Answer ready = ask(command::kReady);
+  const Answer ready = ask(command::Ready());
   if (!ready.Complete()) return Answer{ready.End, std::string()};
   return identification;
 }

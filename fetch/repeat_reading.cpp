@@ -26,10 +26,10 @@ std::int32_t RepeatReading::RecordsHeld(std::int32_t count) {
 
 Answer RepeatReading::Ask(const std::string& command) {
   const command::Asked asked = command::WhatIsAsked(command);
-  if (asked.What == command::Asks::Record) recordAt_ = asked.Index;
+  if (asked.What == &command::Record) recordAt_ = asked.Index;
   const bool ofAHeldRecord = recordAt_ >= 0 && recordAt_ < held_;
-  if (ofAHeldRecord && asked.What == command::Asks::Record) return AnswerFromImage(*image_, command);
-  if (ofAHeldRecord && asked.What == command::Asks::ContinuationBlock) {
+  if (ofAHeldRecord && asked.What == &command::Record) return AnswerFromImage(*image_, command);
+  if (ofAHeldRecord && asked.What == &command::ContinuationBlock) {
     // A block the device refused back then is asked again, as a whole
     // reading would ask it.
     const Answer kept = AnswerFromImage(*image_, command);

@@ -27,7 +27,7 @@ class StoredData {
 
  private:
   bool ReadFuels() {
-    const Answer count = request_(command::kFuelCount);
+    const Answer count = request_(command::FuelCount());
     if (!count.Complete()) return false;
     int position = 1;
     std::int32_t n = TextToInt(NextField(count.Text, position));
@@ -51,8 +51,8 @@ class StoredData {
   // shows at the next test of the error flag); refused counts would read
   // as none, and an empty file saved over the last one loses it: false.
   bool ReadCounts() {
-    (void)request_(command::kAccessCode);
-    const Answer counts = request_(command::kCounts);
+    (void)request_(command::AccessCode());
+    const Answer counts = request_(command::Counts());
     if (counts.IsRefusal()) return false;
     f_.MeasurementCount = TextToInt(Positions(counts.Text, 1, 5));
     f_.CustomerCount = TextToInt(Positions(counts.Text, 6, 5));

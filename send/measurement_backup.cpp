@@ -5,7 +5,7 @@
 #include "base/outcome.h"
 #include "device/link.h"
 #include "fetch/fetch_job.h"
-#include "fetch/image_keeper.h"
+#include "fetch/image_archive.h"
 #include "fetch/job_link.h"
 #include "fetch/kept_records.h"
 
@@ -20,9 +20,9 @@ const char kNotRead[] = "KT470 verweigert das Lesen der Messdaten";
 // Whether the device's measurements are kept already, at the cost of a few
 // requests: by the newest image of this device when it holds every record
 // the device counts, or because the device holds none.
-Check DeviceKept(JobLink& link, ImageKeeper& archive, const std::string& identification) {
+Check DeviceKept(JobLink& link, ImageArchive& archive, const std::string& identification) {
   const std::size_t unaskedBefore = link.Device().UnaskedBytes();
-  const Answer counts = link.Ask(command::kCounts);
+  const Answer counts = link.Ask(command::Counts());
   if (!counts.Complete()) return Check::LinkFailed;
   if (counts.IsRefusal()) return Check::CountsRefused;
   // A count that is not a number is not believed: the whole reading shows
@@ -58,7 +58,7 @@ Check DeviceKept(JobLink& link, ImageKeeper& archive, const std::string& identif
 // image holds every record the device counts and every reply answered its
 // own request; what was read is kept even when not.
 bool ReadAndKeepWholeDevice(JobLink& link, Host& host, FirstFailure& failure,
-                            ImageKeeper& archive) {
+                            ImageArchive& archive) {
   const std::unique_ptr<ImageRecorder> image = archive.StartImage();
   const std::size_t unaskedBefore = link.Device().UnaskedBytes();
   // Without a recorder nothing is read: KeepImage says where the image
@@ -80,7 +80,7 @@ bool ReadAndKeepWholeDevice(JobLink& link, Host& host, FirstFailure& failure,
 
 }  // namespace
 
-bool BackUpMeasurements(JobLink& link, Host& host, FirstFailure& failure, ImageKeeper& archive,
+bool BackUpMeasurements(JobLink& link, Host& host, FirstFailure& failure, ImageArchive& archive,
                         const std::string& identification) {
   switch (DeviceKept(link, archive, identification)) {
     case Check::Kept: return true;

@@ -9,7 +9,7 @@ namespace q470 {
 
 class FirstFailure;
 class Host;
-class ImageKeeper;
+class ImageArchive;
 class JobLink;
 
 // On an open, unlocked link whose identification was `identification`. Right
@@ -21,7 +21,7 @@ class JobLink;
 // could not all be kept (a record refused within the count, a count that is
 // no number, a line nobody asked for): the box of that failure has been
 // shown, and the send must stop before it deletes anything.
-bool BackUpMeasurements(JobLink& link, Host& host, FirstFailure& failure, ImageKeeper& archive,
+bool BackUpMeasurements(JobLink& link, Host& host, FirstFailure& failure, ImageArchive& archive,
                         const std::string& identification);
 
 }  // namespace q470

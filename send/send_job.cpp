@@ -16,9 +16,8 @@ namespace {
 
 // Reads the customer file into `customers`; false = abandon the send (the
 // box has been shown). Nothing here touches the device.
-bool ReadCustomerList(Host& host, FirstFailure& failure, FileType type,
-                      const std::string& fileName, bool unattended,
-                      std::vector<std::string>& customers) {
+bool ReadCustomerList(Host& host, FirstFailure& failure, FileType type, const std::string& fileName,
+                      bool unattended, std::vector<std::string>& customers) {
   std::vector<std::string> lines;
   switch (ReadCustomerFile(fileName, lines)) {
     case CustomerFileRead::NotFound:
@@ -53,7 +52,7 @@ enum class SendEnd { Done, LinkFailed, NotKept, Refused, RecordRefused };
 
 // One step of the unlock and delete: Done, LinkFailed or Refused; the box
 // of a refusal says what the step was for, and is the caller's.
-SendEnd Unlock(JobLink& link, const char* code) {
+SendEnd Unlock(JobLink& link, const std::string& code) {
   const Answer answer = link.Ask(code);
   if (!answer.Complete()) return SendEnd::LinkFailed;
   return answer.IsRefusal() ? SendEnd::Refused : SendEnd::Done;
@@ -62,7 +61,7 @@ SendEnd Unlock(JobLink& link, const char* code) {
 // The exchange with the open link: identify, unlock, clear, then one "W303"
 // per customer line that is not blank. Returns at the first failure.
 SendEnd WriteCustomers(JobLink& link, Host& host, FirstFailure& failure,
-                       const std::vector<std::string>& customers, ImageKeeper* archive) {
+                       const std::vector<std::string>& customers, ImageArchive* archive) {
   host.SetBusyCursor(true);
   host.SetStatus("Starten");
   const Answer identification = link.OpenExchange();
@@ -74,7 +73,7 @@ SendEnd WriteCustomers(JobLink& link, Host& host, FirstFailure& failure,
   // delete's.
   if (archive != nullptr) {
     // This unlock is for reading the counts and records.
-    const SendEnd unlocked = Unlock(link, command::kAccessCode);
+    const SendEnd unlocked = Unlock(link, command::AccessCode());
     if (unlocked == SendEnd::Refused) {
       failure.ShowError("KT470 verweigert das Lesen der Messdaten", ExitStatus::DeviceRefused);
     }
@@ -83,7 +82,7 @@ SendEnd WriteCustomers(JobLink& link, Host& host, FirstFailure& failure,
       return link.Failed() ? SendEnd::LinkFailed : SendEnd::NotKept;
     }
   }
-  for (const char* code : {command::kAccessCode, command::kDeleteCode}) {
+  for (const std::string& code : {command::AccessCode(), command::DeleteCode()}) {
     const SendEnd unlocked = Unlock(link, code);
     if (unlocked == SendEnd::Refused) {
       failure.ShowError("KT470 verweigert das Löschen der Kundennummern",
@@ -112,7 +111,7 @@ SendEnd WriteCustomers(JobLink& link, Host& host, FirstFailure& failure,
 }  // namespace
 
 Outcome SendCustomers(DeviceLink& device, Host& host, FileType type, const std::string& fileName,
-                      bool unattended, ImageKeeper* archive) {
+                      bool unattended, ImageArchive* archive) {
   FirstFailure failure(host);
   std::vector<std::string> customers;
   if (!ReadCustomerList(host, failure, type, fileName, unattended, customers)) {

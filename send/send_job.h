@@ -12,7 +12,7 @@ namespace q470 {
 
 class DeviceLink;
 class Host;
-class ImageKeeper;
+class ImageArchive;
 
 // What the window asks before a send started by the button: three lines
 // separated by a carriage return, the second ending in a blank.
@@ -28,6 +28,6 @@ inline constexpr char kSendConfirmation[] =
 // device's measurements are kept there before they are deleted; a send
 // whose backup fails deletes nothing. Returns how the send ended.
 Outcome SendCustomers(DeviceLink& link, Host& host, FileType type, const std::string& fileName,
-                      bool unattended, ImageKeeper* archive = nullptr);
+                      bool unattended, ImageArchive* archive = nullptr);
 
 }  // namespace q470

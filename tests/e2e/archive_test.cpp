@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "export/device_image_file.h"
+#include "export/image_writer.h"
 #include "support/files.h"
+#include "support/image_files.h"
 #include "support/param_name.h"
 #include "support/run_program.h"
 #include "support/sim_process.h"
@@ -82,7 +84,7 @@ TEST_F(Archive, AnImageFromAnotherDayGivesThatDaysHeader) {
   ASSERT_EQ(ReadImageFile((ArchiveFolder() / Images().front()).string(), image), ImageRead::Ok);
   image.Fetched = FetchTime{Date{2001, 2, 3}, 23, 59, 58};
   const std::string earlier = Out("earlier.kt470.txt");
-  ASSERT_TRUE(SaveImageFile(earlier, image));
+  ASSERT_TRUE(test::SaveImageFile(earlier, image));
 
   const auto r = Cli({"--from-archive", earlier, "/E3", Out("remade.dat")});
   EXPECT_EQ(r.exitStatus, 0) << r.err;

@@ -12,6 +12,7 @@
 
 #include "archive_cli.h"
 #include "export/device_image_file.h"
+#include "export/image_writer.h"
 #include "fetch/kept_records.h"
 #include "support/files.h"
 #include "support/param_name.h"
@@ -228,7 +229,7 @@ TEST_P(RepeatFetch, GivesWhatAWholeReadingGives) {
   for (const std::string& command : wholeRecords) {
     if (command == command::Record(held)) pastHeld = true;
     const command::Asked asked = command::WhatIsAsked(command);
-    const bool blockNotHeld = asked.What == command::Asks::ContinuationBlock &&
+    const bool blockNotHeld = asked.What == &command::ContinuationBlock &&
                               first.Blocks.count(asked.Index) == 0;
     if (pastHeld || blockNotHeld) expected.push_back(command);
   }

@@ -17,6 +17,7 @@
 #include "app/archive.h"
 #include "base/file_path.h"
 #include "export/device_image_file.h"
+#include "support/archived_images.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
 #include "support/temp_folder.h"
@@ -155,7 +156,7 @@ TEST_F(MeasurementBackup, AnImageThatNoLongerMatchesIsNoBackup) {
   image.Records.back() = "0512403071440205  999  999";
   fs::remove(FsPath(ArchivedImages(ArchiveFolderPath()).front()));
   std::string path;
-  ASSERT_TRUE(ArchiveImage(ArchiveFolderPath(), image, path));
+  ASSERT_TRUE(test::ArchiveImage(ArchiveFolderPath(), image, path));
 
   const Lines log = Run(true);
   EXPECT_LT(IndexOf(log, "R212"), IndexOf(log, "E593673965"));

@@ -1,5 +1,6 @@
-// Where a fetch keeps what the device answered, and where a send finds out
-// whether the device's measurements are kept already: the archive.
+// The archive as the jobs see it: where a fetch keeps what the device
+// answered, and where a send finds out whether the device's measurements
+// are kept already. The application's is a folder (app/folder_archive.h).
 #pragma once
 
 #include <memory>
@@ -17,9 +18,9 @@ struct ImageKept {
   std::string NotWritten;
 };
 
-class ImageKeeper {
+class ImageArchive {
  public:
-  virtual ~ImageKeeper() = default;
+  virtual ~ImageArchive() = default;
   // A recorder for the reading about to start; nullptr when there is
   // nowhere to record (KeepImage then says where it would have been).
   virtual std::unique_ptr<ImageRecorder> StartImage() = 0;

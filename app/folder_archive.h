@@ -1,16 +1,17 @@
-// The archive as the jobs see it: a recorder for each reading of the
-// device, its image kept under a name of its own, and the newest image of
-// a device for the send's check before it deletes.
+// The archive as a folder of image files (app/archive.h), as the jobs see
+// it: a recorder for each reading of the device, its image kept under a
+// name of its own, and the newest image of a device for the send's check
+// before it deletes.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "fetch/image_keeper.h"
+#include "fetch/image_archive.h"
 
 namespace q470 {
 
-class ArchiveKeeper : public ImageKeeper {
+class FolderArchive : public ImageArchive {
  public:
   std::unique_ptr<ImageRecorder> StartImage() override;
   ImageKept KeepImage(ImageRecorder* image) override;
