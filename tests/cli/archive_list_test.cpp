@@ -160,8 +160,12 @@ TEST(ArchiveNames, ExactlyTheNamesTheArchiveWritesAreImages) {
   };
   const test::TempFolder folder("archive");
   std::vector<std::string> images;
+  // All written in the same moment, so that the names alone order them (a
+  // clock tick between two writes would order those two by time).
+  const auto written = std::filesystem::file_time_type::clock::now();
   for (const auto& c : cases) {
     folder.Write(c.name, "x");
+    std::filesystem::last_write_time(std::filesystem::path(folder.Folder() + c.name), written);
     if (c.image) images.push_back(folder.Folder() + c.name);
   }
   std::sort(images.rbegin(), images.rend());
