@@ -6,7 +6,6 @@
 #include "app/command_line.h"
 #include "app/version.h"
 #include "form/formmain_form.h"
-#include "send/send_job.h"
 
 namespace q470 {
 
@@ -22,6 +21,13 @@ std::optional<ScreenPoint> TitleBarPoint(ScreenPoint frame) {
   if (x > kLargest || y > kLargest) return std::nullopt;
   return ScreenPoint{static_cast<int>(x), static_cast<int>(y)};
 }
+
+// What the window asks before a send started by the button: three lines
+// separated by a carriage return, the second ending in a blank.
+constexpr char kSendConfirmation[] =
+    "Kundennummern zum KT470 senden ?\r"
+    "ACHTUNG : KUNDENNUMMERN UND MESSDATEN im Gerät \r"
+    "werden vorher gelöscht !";
 
 }  // namespace
 
@@ -116,7 +122,9 @@ void FormmainLogic::RestoreSettings() {
   app_.ArchiveEnabled = stored.Archive;
   face_.SetFileName(FileEdit::EditFileVon, stored.EditFileVonFileName);
   face_.SetFileName(FileEdit::EditFileZum, stored.EditFileZumFileName);
-  // A window closed while minimised comes back normal, not hidden away.
+  // A window closed while minimised comes back normal, not hidden away: the
+  // stored ShowState is not asked, and the face gave the place the window
+  // had before it was minimised.
   const ScreenPoint designed{form::Formmain().left, form::Formmain().top};
   const std::optional<ScreenPoint> title =
       stored.Position ? TitleBarPoint(*stored.Position) : std::nullopt;

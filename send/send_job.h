@@ -14,13 +14,6 @@ class DeviceLink;
 class Host;
 class ImageArchive;
 
-// What the window asks before a send started by the button: three lines
-// separated by a carriage return, the second ending in a blank.
-inline constexpr char kSendConfirmation[] =
-    "Kundennummern zum KT470 senden ?\r"
-    "ACHTUNG : KUNDENNUMMERN UND MESSDATEN im Gerät \r"
-    "werden vorher gelöscht !";
-
 // Reads `fileName` (a "ZIV 2000" file for FileType::Ziv, plain customer
 // lines otherwise), then clears the device and writes the customers.
 // `unattended`: started from the command line, where a file that is no ZIV
