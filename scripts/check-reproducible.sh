@@ -27,16 +27,7 @@ KINDS=(deb msi zip winget)
 unset QUILLON_SIGN_PKCS12 QUILLON_SIGN_PASSWORD_FILE QUILLON_DIST
 scripts/install-packages.sh git binutils diffutils unzip msitools >/dev/null
 
-PASSED=0
-FAILED=0
-pass() {
-  PASSED=$((PASSED + 1))
-  echo "ok: $1"
-}
-fail() {
-  FAILED=$((FAILED + 1))
-  echo "FAILED: $1"
-}
+. scripts/pass_fail.sh
 
 WORK=$(mktemp -d /tmp/q470-reproducible.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT

@@ -21,16 +21,7 @@ ROOT=$PWD
 scripts/install-packages.sh openssl osslsigncode msitools unzip python3-jsonschema python3-yaml \
   >/dev/null
 
-PASSED=0
-FAILED=0
-pass() {
-  PASSED=$((PASSED + 1))
-  echo "ok: $1"
-}
-fail() {
-  FAILED=$((FAILED + 1))
-  echo "FAILED: $1"
-}
+. scripts/pass_fail.sh
 # expect WHAT COMMAND...: the command succeeds.
 expect() {
   local what=$1
