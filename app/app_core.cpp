@@ -1,5 +1,6 @@
 #include "app/app_core.h"
 
+#include "app/archive.h"
 #include "app/user_folders.h"
 #include "fetch/fetch_job.h"
 #include "send/send_job.h"
@@ -40,6 +41,15 @@ std::optional<Outcome> AppCore::RunSend(const std::string& fileName, FileType ty
   JobScope scope(jobRunning_);
   host.ClearFailure();
   SendCustomers(Link, host, type, fileName, unattended, Archive());
+  return host.Recorded();
+}
+
+std::optional<Outcome> AppCore::RunFromArchive(const std::string& image, FileType type,
+                                               const std::string& fileName) {
+  if (jobRunning_) return std::nullopt;
+  JobScope scope(jobRunning_);
+  host.ClearFailure();
+  FetchFromArchive(host, ArchiveFolderPath(), image, type, fileName);
   return host.Recorded();
 }
 
