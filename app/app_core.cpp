@@ -1,5 +1,6 @@
 #include "app/app_core.h"
 
+#include "app/archive.h"
 #include "app/user_folders.h"
 #include "fetch/fetch_job.h"
 #include "send/send_job.h"
@@ -38,6 +39,13 @@ std::optional<Outcome> AppCore::RunSend(const std::string& fileName, FileType ty
   if (jobRunning_) return std::nullopt;
   JobScope scope(jobRunning_);
   return SendCustomers(Link, host, type, fileName, unattended, Archive());
+}
+
+std::optional<Outcome> AppCore::RunFromArchive(const std::string& image, FileType type,
+                                               const std::string& fileName) {
+  if (jobRunning_) return std::nullopt;
+  JobScope scope(jobRunning_);
+  return FetchFromArchive(host, ArchiveFolderPath(), image, type, fileName);
 }
 
 ZividPlace AppCore::ZividFile() const {

@@ -37,6 +37,11 @@ class AppCore {
   std::optional<Outcome> RunFetch(const std::string& fileName, FileType type,
                                   FetchReading reading = FetchReading::MayRepeat);
   std::optional<Outcome> RunSend(const std::string& fileName, FileType type, bool unattended);
+  // The transfer file made again from the archived image `image` (its
+  // path), byte for byte as --from-archive makes it; the device is not
+  // asked and ZIVID.txt is not written.
+  std::optional<Outcome> RunFromArchive(const std::string& image, FileType type,
+                                        const std::string& fileName);
   bool JobRunning() const { return jobRunning_; }
 
   // Where the fetch writes the device's ZIV identification: the program's

@@ -1,5 +1,6 @@
 #include "app/handbook.h"
 
+#include "app/desktop_open.h"
 #include "app/user_folders.h"
 
 namespace q470 {
@@ -30,7 +31,7 @@ std::string HandbookPathToName(const std::string& programFolder) {
 
 bool OpenHandbook() {
   const std::string path = HandbookPath(ProgramFolderOfExecutable());
-  return !path.empty() && OpenInBrowser(path);
+  return !path.empty() && OpenOnDesktop(path);
 }
 
 }  // namespace q470

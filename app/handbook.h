@@ -27,10 +27,8 @@ std::string HandbookPathToName(const std::string& programFolder);
 // asked; the window then stays as it is.
 bool OpenHandbook();
 
-// The platform's pieces (handbook_posix.cpp, handbook_win32.cpp): whether
-// `path` (UTF-8) names a regular file, and handing a file to the desktop's
-// browser (xdg-open, ShellExecuteW), false when it could not be started.
+// Whether `path` (UTF-8) names a regular file (desktop_open_posix.cpp,
+// desktop_open_win32.cpp).
 bool IsRegularFile(const std::string& path);
-bool OpenInBrowser(const std::string& path);
 
 }  // namespace q470

@@ -1,54 +1,12 @@
 #include "form/formmain_form.h"
 
 #include <algorithm>
-#include <utility>
+
+#include "form/form_parts.h"
 
 namespace q470::form {
 
 namespace {
-
-constexpr Font kArial13Bold{"Arial", 13, true};
-constexpr Font kArial11{"Arial", 11, false};
-constexpr Font kArial11Bold{"Arial", 11, true};
-
-Control Make(std::string_view name, Kind kind, Rect place) {
-  Control control;
-  control.name = name;
-  control.kind = kind;
-  control.place = place;
-  return control;
-}
-
-Control Label(std::string_view name, std::string_view text, Font font, int left, int top,
-              std::string_view parent = {}) {
-  Control label = Make(name, Kind::Label, {left, top, 0, 0});
-  label.parent = parent;
-  label.text = text;
-  label.font = font;
-  return label;
-}
-
-Control FileNameEdit(std::string_view name, std::string_view dialogTitle, int top) {
-  Control edit = Make(name, Kind::FileNameEdit, {28, top, 373, 21});
-  edit.dialogTitle = dialogTitle;
-  return edit;
-}
-
-Control RadioGroup(std::string_view name, std::string_view caption, Rect place,
-                   std::vector<std::string_view> items, int columns, int itemIndex) {
-  Control group = Make(name, Kind::RadioGroup, place);
-  group.text = caption;
-  group.items = std::move(items);
-  group.columns = columns;
-  group.itemIndex = itemIndex;
-  return group;
-}
-
-Control Button(std::string_view name, std::string_view text, Rect place) {
-  Control button = Make(name, Kind::Button, place);
-  button.text = text;
-  return button;
-}
 
 Form MakeFormmain() {
   Form form;
@@ -60,7 +18,7 @@ Form MakeFormmain() {
   form.clientHeight = 376;
   form.left = 464;
   form.top = 227;
-  form.font = {"MS Sans Serif", 11, false};
+  form.font = kMsSansSerif11;
   form.fileFilter = "Transferdatei *.dat|*.dat|Alle Dateien *.*|*.*";
   form.fileDefaultExt = "DAT";
   form.controls = {
@@ -72,8 +30,7 @@ Form MakeFormmain() {
       FileNameEdit("EditFileZum", "Transferdatei mit Kundennummern", 100),
       Label("Label5", "Transferdatei Messdaten vom KT470", {}, 28, 128),
       FileNameEdit("EditFileVon", "Transferdatei für Messdaten", 142),
-      RadioGroup("RG1", "Dateityp", {28, 168, 373, 61},
-                 {"Kompatibel 330 (BimschV,CO)", "ZIV 2000", "CSV Typenkennung"}, 2, 0),
+      RadioGroup("RG1", "Dateityp", {28, 168, 373, 61}, kFileTypeItems, 2, 0),
       Label("Label6", "Status", {}, 28, 234),
       // A single-line border without bevel.
       Make("Panel1", Kind::Panel, {28, 251, 373, 25}),
@@ -81,8 +38,12 @@ Form MakeFormmain() {
       Button("BtSenden", "Kundennummern zum KT470 senden", {28, 293, 217, 25}),
       Button("BtHolen", "Messdaten vom KT470 holen", {28, 323, 217, 25}),
       Button("BtExit", "Schliessen", {320, 321, 75, 25}),
+      // Above "Schliessen", as large; last, so that the others keep their
+      // Win32 control identifiers.
+      Button("BtArchiv", "Archiv…", {320, 291, 75, 25}),
   };
-  form.tabOrder = {"BtExit", "BtSenden", "EditFileZum", "EditFileVon", "Panel1", "BtHolen", "RG1"};
+  form.tabOrder = {"BtExit",      "BtArchiv", "BtSenden", "EditFileZum",
+                   "EditFileVon", "Panel1",   "BtHolen",  "RG1"};
   return form;
 }
 
@@ -102,7 +63,8 @@ bool TakesFocus(Kind kind) {
   switch (kind) {
     case Kind::FileNameEdit:
     case Kind::RadioGroup:
-    case Kind::Button: return true;
+    case Kind::Button:
+    case Kind::List: return true;
     case Kind::Label:
     case Kind::Panel: return false;
   }

@@ -1,6 +1,7 @@
 // The main window's form without any toolkit: caption, client size, designed
 // position, and each control's kind, parent, text, font, place and size, in
 // the order the controls are created; then the tab order. Texts are UTF-8.
+// The archive's dialog is described the same way (form/formarchiv_form.h).
 #pragma once
 
 #include <string_view>
@@ -8,7 +9,8 @@
 
 namespace q470::form {
 
-enum class Kind { Label, FileNameEdit, RadioGroup, Panel, Button };
+// A List is a table of rows with a heading per column, one row chosen at most.
+enum class Kind { Label, FileNameEdit, RadioGroup, Panel, Button, List };
 
 struct Font {
   std::string_view family;  // empty: the window's font
@@ -19,7 +21,9 @@ struct Font {
 struct Rect {
   int left = 0;
   int top = 0;
-  int width = 0;  // width and height 0: a label's own size, from its text and font
+  // Width and height 0: a label's own size, from its text and font; a label
+  // of a fixed size breaks its text into lines.
+  int width = 0;
   int height = 0;
 };
 
@@ -30,12 +34,15 @@ struct Control {
   std::string_view text;    // a label's or button's text, a radio group's caption
   Font font;
   Rect place;  // relative to the parent's client area
-  // File-name edits: the browse dialog's title.
+  // File-name edits: the browse dialog's title; a button that asks for a
+  // file: its dialog's title.
   std::string_view dialogTitle;
-  // Radio groups: the items, filled column by column, and the one chosen at start.
+  // Radio groups: the items, filled column by column, and the one chosen at
+  // start. Lists: the columns' headings.
   std::vector<std::string_view> items;
   int columns = 0;
   int itemIndex = -1;
+  std::vector<int> columnWidths;  // lists: each column's width
 };
 
 struct Form {

@@ -52,6 +52,9 @@ class SettingsStore {
   FormSettings Restore() const;
   // Does nothing while not Active.
   void Save(const FormSettings& settings) const;
+  // Where the group is kept, as a user finds it: the settings file and its
+  // group, or the registry key.
+  virtual std::string Place() const = 0;
 
  protected:
   // The group, opened for reading or for writing; nullptr when it can't be.

@@ -12,6 +12,8 @@ namespace q470 {
 
 enum class FileEdit { EditFileZum, EditFileVon };
 
+struct FormarchivSetup;
+
 class FormmainFace {
  public:
   virtual ~FormmainFace() = default;
@@ -24,8 +26,8 @@ class FormmainFace {
   virtual void SetItemIndex(int index) = 0;
   virtual void SetVersionText(const std::string& text) = 0;  // Labelversion
   // Enables or disables what starts a job or changes its input: BtHolen,
-  // BtSenden, both edits with their browse buttons, RG1. A control that
-  // had the focus gets it back when it is enabled again.
+  // BtSenden, BtArchiv, both edits with their browse buttons, RG1. A
+  // control that had the focus gets it back when it is enabled again.
   virtual void EnableInputs(bool enabled) = 0;
   // Draws what is pending now (before a job blocks the window).
   virtual void Repaint() = 0;
@@ -40,6 +42,10 @@ class FormmainFace {
   // Whether `point` lies on some screen (a point of the title bar, which
   // the logic computes).
   virtual bool IsOnScreen(ScreenPoint point) const = 0;
+
+  // Shows the archive's dialog (TFormarchiv, its behaviour FormarchivLogic)
+  // over the window and returns when it has been closed.
+  virtual void ShowFormarchiv(const FormarchivSetup& setup) = 0;
 
   // Closes the window as its close box does (FormCloseQuery decides).
   virtual void Close() = 0;

@@ -3,9 +3,11 @@
 #include <limits>
 #include <optional>
 
+#include "app/archive.h"
 #include "app/command_line.h"
 #include "app/version.h"
 #include "form/formmain_form.h"
+#include "formlogic/formarchiv_logic.h"
 
 namespace q470 {
 
@@ -105,6 +107,17 @@ void FormmainLogic::BtSendenClick() {
   RunJob([&] {
     app_.RunSend(face_.FileName(FileEdit::EditFileZum), FileTypeOfItem(face_.ItemIndex()), false);
   });
+}
+
+void FormmainLogic::BtArchivClick() {
+  if (app_.JobRunning()) return;
+  FormarchivSetup setup;
+  setup.Folder = ArchiveFolderPath();
+  setup.Type = FileTypeOfItem(face_.ItemIndex());
+  setup.FileName = face_.FileName(FileEdit::EditFileVon);
+  setup.ArchiveEnabled = app_.ArchiveEnabled;
+  setup.SettingsPlace = storage_.Place();
+  face_.ShowFormarchiv(setup);
 }
 
 bool FormmainLogic::FormCloseQuery() {

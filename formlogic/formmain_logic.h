@@ -36,6 +36,9 @@ class FormmainLogic {
   void RunCommandLine();
   void BtHolenClick();
   void BtSendenClick();
+  // The archive's dialog, with RG1's file type, EditFileVon's name and
+  // whether the archive is on; not while a job runs.
+  void BtArchivClick();
   void BtExitClick() { face_.Close(); }
   // Whether the window may close now; the settings have been saved then.
   // While a job runs the close is carried out when the job has ended.

@@ -24,12 +24,13 @@ fi
 OUT=$(mkdir -p "${1:-docs/handbook/handbuch-bilder}" && cd "${1:-docs/handbook/handbuch-bilder}" && pwd)
 BIN=$(cd "${BUILD_DIR:-build}" && pwd)/bin
 WIN_BIN=$(cd "${BUILD_WIN:-build-win}" 2>/dev/null && pwd)/bin
-for tool in Xvfb xdotool xwininfo xwd xwdtopnm pnmcut ppmhist pnmtopng; do
+for tool in Xvfb xdotool xwininfo xwd xwdtopnm pnmcut ppmhist pnmtopng gzip od; do
   command -v "$tool" >/dev/null || { echo "handbook-screenshots.sh: $tool is missing" >&2; exit 1; }
 done
 
 # The office's folder, as the file dialog shows it: a fixed name and files
-# of a fixed date, so that the pictures stay the same from run to run.
+# of a fixed date, so that the pictures stay the same from run to run. The
+# archive's images get fixed dates too (restamp below).
 OFFICE=/tmp/Quillon470-Beispiel
 rm -rf "$OFFICE"
 mkdir -p "$OFFICE"
@@ -195,6 +196,63 @@ xdotool key Return
 window_gone "$box"
 close_window "$main" "$window_pid"
 
+# --- The archive's dialog ------------------------------------------------
+# Three fetches of two devices, given fixed dates, and a damaged image.
+ARCHIVE=$XDG_DATA_HOME/Quillon470/archive
+
+# fetch_image MEMORY: one fetch by the CLI; the new image's path into IMAGE.
+fetch_image() {
+  coproc FETCH_SIM { exec "$BIN/kt470-sim" --memory "$1"; }
+  local sim=$FETCH_SIM_PID port before
+  PIDS+=("$sim")
+  read -r port <&"${FETCH_SIM[0]}"
+  before=$(ls "$ARCHIVE" 2>/dev/null || true)
+  "$BIN/quillon470-cli" --port "$port" /E3 "$WORK/run/abruf.dat" >/dev/null
+  kill "$sim"
+  wait "$sim" 2>/dev/null || true
+  IMAGE=$ARCHIVE/$(comm -13 <(printf '%s\n' "$before") <(ls "$ARCHIVE"))
+}
+
+# restamp IMAGE "YYYY-MM-DD hh:mm:ss": the image as if fetched then, under
+# the name the archive gives that time; the checksum (CRC-32, the one gzip
+# keeps in its trailer) made again.
+restamp() {
+  local stamp=$2 name body
+  name=$(date -d "$stamp" +%Y%m%d-%H%M%S)-${1##*/????????-??????-}
+  body=$(mktemp)
+  head -c -16 "$1" | sed "s/^fetched .*\r\$/fetched $stamp\r/" >"$body"
+  { cat "$body"; printf 'crc32 %s\r\n' "$(gzip -c <"$body" | tail -c8 | head -c4 | od --endian=little -An -tx4 | tr -d ' ')"; } \
+    >"$ARCHIVE/$name"
+  rm -f "$body" "$1"
+  touch -d "$stamp" "$ARCHIVE/$name"
+}
+
+fetch_image examples/demo-memory.txt
+restamp "$IMAGE" "2026-11-27 16:05:12"
+fetch_image tests/e2e/sessions/ziv_E3/memory.txt
+restamp "$IMAGE" "2026-11-30 15:47:03"
+fetch_image examples/demo-memory.txt
+restamp "$IMAGE" "2026-12-01 07:12:40"
+# Cut short: listed, never chosen.
+damaged=$ARCHIVE/20261128-101500-ZIV_KT470_0471123.kt470.txt
+head -c 300 "$ARCHIVE/20261201-071240-ZIV_KT470_0471123.kt470.txt" >"$damaged"
+touch -d "2026-11-28 10:15:00" "$damaged"
+"$BIN/quillon470-cli" --archive-list >/dev/null 2>&1 || [ $? -eq 3 ] ||
+  { echo "handbook-screenshots.sh: the archive is not as made" >&2; exit 1; }
+
+start_window
+click "$main" 357 303
+dialog=$(window_of Archiv)
+# Without a window manager nothing frames the dialog: the window behind,
+# which it does not quite cover, goes aside for the picture.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool windowmove "$main" 2000 2000
+shot archiv-linux.png "$dialog"
+xdotool windowmove "$main" "$X" "$Y"
+xdotool key Escape
+window_gone "$dialog"
+close_window "$main" "$window_pid"
+
 # --- The Win32 window under Wine -----------------------------------------
 [ "$WINE" = 1 ] || exit 0
 unset KT470_PORT  # the Windows window looks for the adapter in the registry: there is none
@@ -218,6 +276,21 @@ start_wine_window
 main=$(window_of "$MAIN_TITLE")
 shot fenster-windows.png "$main"
 # Wine's frame moves the form's places; ending the Wine session is simpler.
+wineserver -k
+wait "$window_pid" || true
+
+# The same archive in the Windows program's data folder; "Archiv…" is the
+# next stop after "Schliessen", which has the focus.
+wine_archive="$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')"
+wine_archive="$(winepath -u "$wine_archive")/Quillon470/archive"
+mkdir -p "$wine_archive"
+cp -p "$ARCHIVE"/*.kt470.txt "$wine_archive/"
+start_wine_window
+main=$(window_of "$MAIN_TITLE")
+xdotool mousemove --window "$main" 200 40 click 1
+xdotool key Tab Return
+dialog=$(window_of Archiv)
+shot archiv-windows.png "$dialog"
 wineserver -k
 wait "$window_pid" || true
 

@@ -89,7 +89,18 @@ void TFilenameEdit::Enable(bool enabled) {
 // chosen; a name that does not exist yet is fine (the fetch writes it).
 void TFilenameEdit::Browse() {
   if (!IsWindowEnabled(edit_)) return;
-  const std::wstring current = Trimmed(FileName());
+  const std::optional<std::wstring> chosen = AskFileName(
+      GetAncestor(edit_, GA_ROOT), DialogTitle, Filter, DefaultExt, FileName(), FileDialog::Open);
+  if (!chosen) return;
+  SetFileName(*chosen);
+  SetFocus(edit_);
+}
+
+std::optional<std::wstring> AskFileName(HWND owner, const std::wstring& title,
+                                        const std::wstring& windowsFilter,
+                                        const std::wstring& defaultExt, const std::wstring& start,
+                                        FileDialog kind) {
+  const std::wstring current = Trimmed(start);
   std::wstring folder;
   std::wstring chosen;
   if (!current.empty() && IsFolder(FolderPart(current))) {
@@ -98,23 +109,28 @@ void TFilenameEdit::Browse() {
   }
   std::vector<wchar_t> name(kLongestPath, L'\0');
   chosen.copy(name.data(), name.size() - 1);
-  const std::wstring filter = DialogFilter(Filter);
+  const std::wstring filter = DialogFilter(windowsFilter);
 
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = GetAncestor(edit_, GA_ROOT);
+  dialog.hwndOwner = owner;
   dialog.lpstrFilter = filter.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = name.data();
   dialog.nMaxFile = kLongestPath;
   dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  dialog.lpstrTitle = DialogTitle.c_str();
-  dialog.lpstrDefExt = DefaultExt.c_str();
+  dialog.lpstrTitle = title.c_str();
+  dialog.lpstrDefExt = defaultExt.c_str();
   dialog.Flags =
       OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
-  if (!GetOpenFileNameW(&dialog)) return;
-  SetFileName(name.data());
-  SetFocus(edit_);
+  if (kind == FileDialog::Save) {
+    // The usual question before a file is replaced.
+    dialog.Flags |= OFN_OVERWRITEPROMPT;
+    if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+  } else if (!GetOpenFileNameW(&dialog)) {
+    return std::nullopt;
+  }
+  return std::wstring(name.data());
 }
 
 LRESULT CALLBACK TFilenameEdit::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,

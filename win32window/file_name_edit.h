@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace q470::win32 {
@@ -39,6 +40,17 @@ class TFilenameEdit {
   HWND edit_ = nullptr;
   HWND button_ = nullptr;
 };
+
+// The system's file dialog over `owner`: for a file to open (which need
+// not exist yet: the fetch writes it), or to save under (asking before it
+// replaces one). Title, Windows-style filter and default extension as a
+// form gives them; it starts in the folder of `start` with its name
+// chosen. The name chosen, or nothing when cancelled.
+enum class FileDialog { Open, Save };
+std::optional<std::wstring> AskFileName(HWND owner, const std::wstring& title,
+                                        const std::wstring& windowsFilter,
+                                        const std::wstring& defaultExt, const std::wstring& start,
+                                        FileDialog kind);
 
 // "A|B|C|D" as the open dialog takes it: "A\0B\0C\0D\0\0".
 std::wstring DialogFilter(const std::wstring& windowsFilter);

@@ -72,4 +72,8 @@ std::unique_ptr<SettingsGroup> TFormStorage::OpenGroup(bool forWriting) const {
   return std::make_unique<RegistryGroup>(key);
 }
 
+std::string TFormStorage::Place() const {
+  return std::string("HKEY_CURRENT_USER\\") + kSettingsKey + "\\" + kSettingsGroup;
+}
+
 }  // namespace q470::win32

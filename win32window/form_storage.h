@@ -10,6 +10,10 @@
 namespace q470::win32 {
 
 class TFormStorage : public SettingsStore {
+ public:
+  // "HKEY_CURRENT_USER\Software\Quillon470\Main".
+  std::string Place() const override;
+
  protected:
   std::unique_ptr<SettingsGroup> OpenGroup(bool forWriting) const override;
 };

@@ -7,6 +7,7 @@
 #include "form/formmain_form.h"
 #include "win32window/control_ids.h"
 #include "win32window/dpi.h"
+#include "win32window/formarchiv.h"
 
 namespace q470::win32 {
 
@@ -162,6 +163,7 @@ void TFormmain::HandleCommand(int id, int code) {
   if (id == ControlId("BtHolen")) BtHolenClick();
   if (id == ControlId("BtSenden")) BtSendenClick();
   if (id == ControlId("BtExit")) BtExitClick();
+  if (id == ControlId("BtArchiv")) BtArchivClick();
   if (id == BrowseButtonId("EditFileZum")) EditFileZum.Browse();
   if (id == BrowseButtonId("EditFileVon")) EditFileVon.Browse();
 }
@@ -180,6 +182,11 @@ void TFormmain::PostRunCommandLine() {
   // Not inside the timer's handler: the job's waits count the ticks that
   // come meanwhile, and those would run that handler inside itself.
   PostMessageW(handle_, kRunCommandLine, 0, 0);
+}
+
+void TFormmain::ShowFormarchiv(const FormarchivSetup& setup) {
+  TFormarchiv dialog(App(), host_, setup);
+  dialog.Show(handle_);
 }
 
 std::string TFormmain::FileName(FileEdit edit) const {
@@ -201,6 +208,7 @@ void TFormmain::EnableInputs(bool enabled) {
   if (!enabled) focusedBeforeJob_ = GetFocus();
   EnableWindow(BtHolen, enabled);
   EnableWindow(BtSenden, enabled);
+  EnableWindow(BtArchiv, enabled);
   EditFileZum.Enable(enabled);
   EditFileVon.Enable(enabled);
   EnableWindow(RG1, enabled);

@@ -52,10 +52,12 @@ class TFormmain : private FormmainFace {
   HWND BtSenden = nullptr;
   HWND BtHolen = nullptr;
   HWND BtExit = nullptr;
+  HWND BtArchiv = nullptr;
   TFormStorage FormStorage1;
 
   void BtHolenClick() { logic_.BtHolenClick(); }
   void BtSendenClick() { logic_.BtSendenClick(); }
+  void BtArchivClick() { logic_.BtArchivClick(); }
   void BtExitClick() { logic_.BtExitClick(); }
 
  private:
@@ -82,6 +84,7 @@ class TFormmain : private FormmainFace {
   void EnableInputs(bool enabled) override;
   void Repaint() override { UpdateWindow(handle_); }
   void PostRunCommandLine() override;
+  void ShowFormarchiv(const FormarchivSetup& setup) override;
   ScreenPoint Position() const override;
   bool Minimized() const override { return IsIconic(handle_) != FALSE; }
   void MoveTo(ScreenPoint framePosition) override;

@@ -7,50 +7,11 @@
 #include "form/formmain_form.h"
 #include "win32window/control_ids.h"
 #include "win32window/dpi.h"
+#include "win32window/form_controls.h"
 #include "win32window/formmain.h"
 #include "win32window/text_size.h"
 
 namespace q470::win32 {
-
-namespace {
-
-HMENU IdOf(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
-
-HWND MakeChild(HWND parent, const wchar_t* className, std::string_view text, DWORD style, int id) {
-  return CreateWindowExW(0, className, WideText(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
-                         0, 0, parent, IdOf(id), GetModuleHandleW(nullptr), nullptr);
-}
-
-// The designed font at that DPI. "MS Sans Serif" is a bitmap font that does
-// not scale; its TrueType twin has the same measures.
-HFONT MakeFont(const form::Font& font, UINT dpi) {
-  std::wstring family = WideText(font.family);
-  if (family == L"MS Sans Serif") family = L"Microsoft Sans Serif";
-  return CreateFontW(-Scaled(font.pixels, dpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                     FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
-                     CLEARTYPE_QUALITY, VARIABLE_PITCH | FF_SWISS, family.c_str());
-}
-
-// Each edge scaled on its own, so that controls whose edges meet at 96 DPI
-// still meet at any other.
-RECT ScaledPlace(const form::Rect& place, UINT dpi) {
-  return RECT{Scaled(place.left, dpi), Scaled(place.top, dpi),
-              Scaled(place.left + place.width, dpi), Scaled(place.top + place.height, dpi)};
-}
-
-void Move(HWND control, const RECT& place) {
-  MoveWindow(control, place.left, place.top, place.right - place.left, place.bottom - place.top,
-             TRUE);
-}
-
-std::wstring TextOf(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-  return text;
-}
-
-}  // namespace
 
 void TFormmain::CreateControls() {
   const form::Form& form = form::Formmain();
@@ -89,6 +50,7 @@ void TFormmain::CreateControls() {
         made =
             MakeChild(parent, L"BUTTON", control.text, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, id);
         break;
+      case form::Kind::List: made = MakeList(parent, control, id); break;
     }
     controls_[control.name] = made;
   }
@@ -104,6 +66,7 @@ void TFormmain::CreateControls() {
   BtSenden = controls_.at("BtSenden");
   BtHolen = controls_.at("BtHolen");
   BtExit = controls_.at("BtExit");
+  BtArchiv = controls_.at("BtArchiv");
   SetItemIndex(form::FindControl(form, "RG1")->itemIndex);
   SetTabOrder();
 }
@@ -140,32 +103,16 @@ void TFormmain::LayoutControls(UINT dpi) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
         break;
       }
-      case form::Kind::RadioGroup: {
-        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        Move(window, place);
-        // Items fill the columns top to bottom; the rows share the height
-        // inside the frame, below the caption.
-        const int count = static_cast<int>(RG1Items.size());
-        const int columns = control.columns > 0 ? control.columns : 1;
-        const int perColumn = (count + columns - 1) / columns;
-        const int captionHeight = TextSize(window, font, L"Ag").cy;
-        const RECT inside{place.left + Scaled(2, dpi), place.top + captionHeight,
-                          place.right - Scaled(2, dpi), place.bottom - Scaled(2, dpi)};
-        const int itemWidth = (inside.right - inside.left - Scaled(10, dpi)) / columns;
-        const int itemHeight = (inside.bottom - inside.top) / perColumn;
-        const int top = inside.top + ((inside.bottom - inside.top) % perColumn) / 2;
-        for (int i = 0; i < count; ++i) {
-          SendMessageW(RG1Items[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-          const int left = inside.left + Scaled(8, dpi) + (i / perColumn) * itemWidth;
-          const int itemTop = top + (i % perColumn) * itemHeight;
-          Move(RG1Items[i], RECT{left, itemTop, left + itemWidth, itemTop + itemHeight});
-        }
-        break;
-      }
+      case form::Kind::RadioGroup: LayoutRadioGroup(window, RG1Items, control, font, dpi); break;
       case form::Kind::Panel:
       case form::Kind::Button:
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         Move(window, place);
+        break;
+      case form::Kind::List:
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        Move(window, place);
+        LayoutListColumns(window, control, dpi);
         break;
     }
   }

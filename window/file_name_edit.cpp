@@ -16,18 +16,25 @@ TFilenameEdit::TFilenameEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 std::unique_ptr<QFileDialog> TFilenameEdit::MakeBrowseDialog() {
-  auto dialog = std::make_unique<QFileDialog>(window(), DialogTitle);
+  auto dialog = MakeFileDialog(window(), DialogTitle, Filter, DefaultExt, text());
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  return dialog;
+}
+
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& title,
+                                            const QString& filter, const QString& defaultExt,
+                                            const QString& current) {
+  auto dialog = std::make_unique<QFileDialog>(parent, title);
   // Qt's own dialog shows the filter descriptions exactly as given.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setOption(QFileDialog::HideNameFilterDetails);
-  dialog->setAcceptMode(QFileDialog::AcceptOpen);
-  // The fetch writes its file: a name that does not exist yet is fine.
+  // The file is written: a name that does not exist yet is fine.
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setNameFilters(QtNameFilters(Filter));
-  dialog->setDefaultSuffix(DefaultExt);
-  const QString current = text().trimmed();
-  if (!current.isEmpty()) {
-    const QFileInfo info(QDir::fromNativeSeparators(current));
+  dialog->setNameFilters(QtNameFilters(filter));
+  dialog->setDefaultSuffix(defaultExt);
+  const QString name = current.trimmed();
+  if (!name.isEmpty()) {
+    const QFileInfo info(QDir::fromNativeSeparators(name));
     if (info.absoluteDir().exists()) {
       dialog->setDirectory(info.absolutePath());
       dialog->selectFile(info.fileName());

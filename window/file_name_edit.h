@@ -41,6 +41,14 @@ class TFilenameEdit : public QLineEdit {
   QAction* browse_;
 };
 
+// A file dialog of Qt's own (German where Qt's translations are installed)
+// over `parent`: the title, Windows-style filter and default extension of a
+// form, starting in the folder of `current` with its name chosen. Any name
+// may be chosen, also one that does not exist yet.
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& title,
+                                            const QString& filter, const QString& defaultExt,
+                                            const QString& current);
+
 // "Transferdatei *.dat|*.dat|Alle Dateien *.*|*.*" as Qt name filters. The
 // descriptions stay as they are; "*.*" means every file, as on Windows.
 QStringList QtNameFilters(const QString& windowsFilter);

@@ -53,6 +53,14 @@ class QSettingsGroup : public SettingsGroup {
 
 QString TFormStorage::Location() { return QSettingsGroup().FileName(); }
 
+// The name as QSettings would use it, without making a QSettings (which
+// reads the file).
+std::string TFormStorage::Place() const {
+  const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       QStringLiteral("/Quillon470.conf");
+  return file.toStdString() + ", [" + kSettingsGroup + "]";
+}
+
 // A settings file reached through a link that the kernel's protected_symlinks
 // rule would not follow (a stranger's link in a folder everyone may write)
 // is neither read nor written: the window then starts as on a first run.

@@ -14,6 +14,8 @@ class TFormStorage : public SettingsStore {
  public:
   // Where the settings live.
   static QString Location();
+  // The file and its group "[Main]".
+  std::string Place() const override;
 
  protected:
   std::unique_ptr<SettingsGroup> OpenGroup(bool forWriting) const override;

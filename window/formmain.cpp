@@ -16,6 +16,7 @@
 #include "app/user_folders.h"
 #include "device/port_lookup.h"
 #include "window/file_name_edit.h"
+#include "window/formarchiv.h"
 #include "window/radio_group.h"
 
 namespace q470 {
@@ -35,6 +36,7 @@ TFormmain::TFormmain(std::vector<std::string> parameters, QWidget* parent)
   connect(BtHolen, &QPushButton::clicked, this, &TFormmain::BtHolenClick);
   connect(BtSenden, &QPushButton::clicked, this, &TFormmain::BtSendenClick);
   connect(BtExit, &QPushButton::clicked, this, &TFormmain::BtExitClick);
+  connect(BtArchiv, &QPushButton::clicked, this, &TFormmain::BtArchivClick);
   connect(new QShortcut(Qt::Key_F1, this), &QShortcut::activated, [] { OpenHandbook(); });
   Timer1->start();
 }
@@ -96,8 +98,8 @@ void TFormmain::SetVersionText(const std::string& text) {
 void TFormmain::EnableInputs(bool enabled) {
   if (!enabled) focusedBeforeJob_ = QApplication::focusWidget();
   for (QWidget* input : {static_cast<QWidget*>(BtHolen), static_cast<QWidget*>(BtSenden),
-                         static_cast<QWidget*>(EditFileZum), static_cast<QWidget*>(EditFileVon),
-                         static_cast<QWidget*>(RG1)}) {
+                         static_cast<QWidget*>(BtArchiv), static_cast<QWidget*>(EditFileZum),
+                         static_cast<QWidget*>(EditFileVon), static_cast<QWidget*>(RG1)}) {
     input->setEnabled(enabled);
   }
   if (enabled && focusedBeforeJob_ != nullptr && focusedBeforeJob_->isEnabled()) {
@@ -111,6 +113,11 @@ void TFormmain::PostRunCommandLine() {
   // Not inside Timer1's handler: Qt delivers no further tick of Timer1
   // while its handler runs, and the job's waits count those ticks.
   QTimer::singleShot(0, this, [this] { logic_.RunCommandLine(); });
+}
+
+void TFormmain::ShowFormarchiv(const FormarchivSetup& setup) {
+  TFormarchiv dialog(this, App(), setup);
+  dialog.exec();
 }
 
 ScreenPoint TFormmain::Position() const { return {pos().x(), pos().y()}; }

@@ -47,6 +47,7 @@ class TFormmain : public QWidget, private FormmainFace {
   QPushButton* BtSenden;
   QPushButton* BtHolen;
   QPushButton* BtExit;
+  QPushButton* BtArchiv;
   QTimer* Timer1;
   TFormStorage FormStorage1;
 
@@ -55,6 +56,7 @@ class TFormmain : public QWidget, private FormmainFace {
 
   void BtHolenClick() { logic_.BtHolenClick(); }
   void BtSendenClick() { logic_.BtSendenClick(); }
+  void BtArchivClick() { logic_.BtArchivClick(); }
   void BtExitClick() { logic_.BtExitClick(); }
 
  signals:
@@ -69,7 +71,6 @@ class TFormmain : public QWidget, private FormmainFace {
  private:
   // formmain_controls.cpp
   void CreateControls();
-  void SetTabOrder();
 
   // FormmainFace
   std::string FileName(FileEdit edit) const override;
@@ -80,6 +81,7 @@ class TFormmain : public QWidget, private FormmainFace {
   void EnableInputs(bool enabled) override;
   void Repaint() override;
   void PostRunCommandLine() override;
+  void ShowFormarchiv(const FormarchivSetup& setup) override;
   ScreenPoint Position() const override;
   bool Minimized() const override;
   void MoveTo(ScreenPoint framePosition) override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/archive.h"
+#include "app/archive_list.h"
 #include "cli/archive_list.h"
 #include "export/device_image_file.h"
 #include "support/archived_images.h"
@@ -183,7 +184,7 @@ TEST(ArchiveList, DeviceTextIsShownAsUtf8WithoutControlBytes) {
       {std::string("x\0y", 3), "x?y"},
       {"\x81\x7F", "??"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TerminalText(c.device), c.shown) << c.device;
+  for (const auto& c : cases) EXPECT_EQ(ShownDeviceText(c.device), c.shown) << c.device;
 }
 
 // Code page 1252 at 0x80..0x9F, byte by byte against the published chart: a
@@ -197,7 +198,7 @@ TEST(ArchiveList, CodePage1252HighControlsAreTheChartsCharacters) {
       "\u02DC", "\u2122", "\u0161", "\u203A", "\u0153", "?",      "\u017E", "\u0178",
   };
   for (int byte = 0x80; byte <= 0x9F; ++byte) {
-    EXPECT_EQ(TerminalText(std::string(1, static_cast<char>(byte))), chart[byte - 0x80])
+    EXPECT_EQ(ShownDeviceText(std::string(1, static_cast<char>(byte))), chart[byte - 0x80])
         << "byte 0x" << std::hex << byte;
   }
 }

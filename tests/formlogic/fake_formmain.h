@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formlogic/form_settings.h"
+#include "formlogic/formarchiv_logic.h"
 #include "formlogic/formmain_face.h"
 #include "formlogic/formmain_logic.h"
 
@@ -21,6 +22,8 @@ using StoredValues = std::map<std::string, std::variant<std::string, int>, std::
 class MemoryStore : public SettingsStore {
  public:
   StoredValues values;
+
+  std::string Place() const override { return "memory"; }
 
  protected:
   class Group : public SettingsGroup {
@@ -70,6 +73,7 @@ class FakeFormmain : public FormmainFace {
   int closes = 0;                                // Close calls, as the close box's
   bool closed = false;
   std::optional<int> terminatedWith;
+  std::vector<FormarchivSetup> archiveDialogs;  // every ShowFormarchiv
   FormmainLogic* logic = nullptr;
 
   std::string FileName(FileEdit edit) const override {
@@ -87,6 +91,7 @@ class FakeFormmain : public FormmainFace {
   }
   void Repaint() override {}
   void PostRunCommandLine() override { ++runCommandLinePosts; }
+  void ShowFormarchiv(const FormarchivSetup& setup) override { archiveDialogs.push_back(setup); }
   ScreenPoint Position() const override { return position; }
   bool Minimized() const override { return minimized; }
   void MoveTo(ScreenPoint framePosition) override { position = framePosition; }

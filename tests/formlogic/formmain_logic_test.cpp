@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/archive.h"
 #include "formlogic/fake_formmain.h"
 #include "support/pty_pair.h"
 #include "support/recording_host.h"
@@ -160,6 +161,7 @@ TEST_F(FormmainLogicTest, OneJobAtATimeAndACloseWaitsForIt) {
     EXPECT_FALSE(window_.inputsEnabled);
     logic_->BtHolenClick();
     logic_->BtSendenClick();
+    logic_->BtArchivClick();
     logic_->BtExitClick();
     EXPECT_FALSE(window_.closed);
   };
@@ -172,6 +174,29 @@ TEST_F(FormmainLogicTest, OneJobAtATimeAndACloseWaitsForIt) {
   EXPECT_EQ(std::get<std::string>(storage_.values.at("EditFileVon_FileName")),
             folder_.Path("mess.dat"));
   EXPECT_FALSE(window_.terminatedWith);
+  EXPECT_TRUE(window_.archiveDialogs.empty());
+}
+
+// "Archiv…" opens the dialog with what the window holds: RG1's file type,
+// the measurement file's name, whether the archive is on, and where that
+// switch is kept.
+TEST_F(FormmainLogicTest, ArchivOpensTheDialogWithTheWindowsChoices) {
+  storage_.values = {{"Archive", std::string("false")}};
+  Open({});
+  ShowAndTick();
+  window_.RG1 = 2;
+  window_.EditFileVon = "/daten/mess.dat";
+  logic_->BtArchivClick();
+  ASSERT_EQ(window_.archiveDialogs.size(), 1u);
+  const FormarchivSetup& setup = window_.archiveDialogs.front();
+  EXPECT_EQ(setup.Folder, ArchiveFolderPath());
+  EXPECT_FALSE(setup.Folder.empty());
+  EXPECT_EQ(setup.Type, FileType::Csv);
+  EXPECT_EQ(setup.FileName, "/daten/mess.dat");
+  EXPECT_FALSE(setup.ArchiveEnabled);
+  EXPECT_EQ(setup.SettingsPlace, "memory");
+  // Opening the dialog is no job: the inputs stay as they are.
+  EXPECT_TRUE(window_.inputChanges.empty());
 }
 
 // A close during the command line's job is not carried out as a close of

@@ -186,7 +186,8 @@ void ScanSource(const std::string& name, const std::string& source, const TextCo
   const std::vector<Token> tokens = Tokenise(source);
   for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
     std::size_t open = 0;
-    if ((Is(tokens[i], "ShowError") || Is(tokens[i], "ShowInfo") || Is(tokens[i], "Confirm")) &&
+    if ((Is(tokens[i], "ShowError") || Is(tokens[i], "ShowInfo") || Is(tokens[i], "Confirm") ||
+         Is(tokens[i], "ShowNote")) &&
         Is(tokens[i + 1], "(")) {
       open = i + 1;
     } else if (Is(tokens[i], "Infos") && i + 3 < tokens.size() && Is(tokens[i + 1], ".") &&
@@ -221,7 +222,8 @@ void ScanSource(const std::string& name, const std::string& source, const TextCo
       inPart = true;
     }
     if (anyLiteral) {
-      result.texts.push_back({NormaliseBoxText(text), where});
+      // An empty text clears a note: no message.
+      if (!NormaliseBoxText(text).empty()) result.texts.push_back({NormaliseBoxText(text), where});
       continue;
     }
     if (argument.size() == 1 && argument[0].kind == Token::Name) {

@@ -32,8 +32,9 @@ std::string NormaliseBoxText(const std::string& text);
 using TextConstants = std::map<std::string, std::string>;
 void CollectTextConstants(const std::string& source, TextConstants& constants);
 
-// The first argument of every call of ShowError, ShowInfo and Confirm, and
-// of every Infos.push_back (the command line's boxes, shown later), in
+// The first argument of every call of ShowError, ShowInfo and Confirm, of
+// ShowNote (the notes of the archive's dialog), and of every
+// Infos.push_back (the command line's boxes, shown later), in
 // `source` (the text of the file `name`). String literals joined with `+`
 // keep their text, anything else between them becomes kPlaceholder; a
 // name of a text constant defined in `constants` ("kName[] = "...";") is

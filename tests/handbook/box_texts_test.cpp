@@ -1,5 +1,6 @@
-// Every message box the program can show is in the handbook's list of
-// messages, and the list names no box the program no longer has.
+// Every message box the program can show, and every note of the archive's
+// dialog, is in the handbook's list of messages, and the list names none
+// the program no longer has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,6 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "inline constexpr char kAsk[] = \"Senden ?\\r\" \"ACHTUNG : \\r\" \"weg !\";\n"
                  "if (!host_.Confirm(kAsk)) return;",
                  {"Senden ?\nACHTUNG :\nweg !"},
+                 {}},
+        ScanCase{"a_note_of_a_dialog",
+                 R"(face_.ShowNote("Aus (" + place + ").\rEin so.");
+                    face_.ShowNote("");
+                    void ShowNote(const std::string& text) override;)",
+                 {"Aus (\x01).\nEin so."},
                  {}},
         ScanCase{"gathered_for_later",
                  R"(result.Infos.push_back("Parameter " + upper + " nicht bekannt");)",

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "app/desktop_open.h"
 #include "app/handbook.h"
 #include "support/temp_folder.h"
 
@@ -71,9 +72,19 @@ TEST(OpenHandbook, HandsThePathToXdgOpenAsOneArgumentWithoutAShell) {
   // Blanks, a quote and what a shell would run stay in the one argument.
   const std::string path = (folder.Root() / "Hand buch's $(touch pwned);.html").string();
   std::ofstream(path) << "<html lang=\"de\"></html>";
-  ASSERT_TRUE(OpenInBrowser(path));
+  ASSERT_TRUE(OpenOnDesktop(path));
   EXPECT_EQ(browser.Asked(), "1|" + path);
   EXPECT_FALSE(std::filesystem::exists(folder.Root() / "pwned"));
+}
+
+// The archive's folder goes the same way, to the desktop's file manager.
+TEST(OpenHandbook, AFolderGoesToXdgOpenTheSameWay) {
+  test::TempFolder folder("open-handbook");
+  StandInBrowser browser(folder);
+  const std::string archive = (folder.Root() / "Quillon 470" / "archive").string();
+  std::filesystem::create_directories(archive);
+  ASSERT_TRUE(OpenOnDesktop(archive));
+  EXPECT_EQ(browser.Asked(), "1|" + archive);
 }
 
 TEST(OpenHandbook, FalseWithoutAnyXdgOpen) {
@@ -81,7 +92,7 @@ TEST(OpenHandbook, FalseWithoutAnyXdgOpen) {
   const char* path = std::getenv("PATH");
   const std::string oldPath = path != nullptr ? path : "";
   ::setenv("PATH", (folder.Root() / "empty").c_str(), 1);
-  const bool opened = OpenInBrowser((folder.Root() / "handbuch.html").string());
+  const bool opened = OpenOnDesktop((folder.Root() / "handbuch.html").string());
   ::setenv("PATH", oldPath.c_str(), 1);
   EXPECT_FALSE(opened);
 }

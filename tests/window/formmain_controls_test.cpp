@@ -23,10 +23,13 @@
 #include "window/formmain.h"
 #include "window/german_texts.h"
 #include "window/radio_group.h"
+#include "window/form_checks.h"
 #include "window/modal_answerer.h"
 #include "window/window_test_main.h"
 
 using q470::TFormmain;
+using q470::test::IsOfKind;
+using q470::test::TextOf;
 namespace form = q470::form;
 
 namespace {
@@ -67,6 +70,10 @@ class FormmainControlsTest : public QObject {
              QString::fromStdString("Version " + q470::test::ShownVersion()));
     QCOMPARE(form_->EditFileVon->geometry(), QRect(28, 142, 373, 21));
     QCOMPARE(form_->LabelStatus->pos(), QPoint(8, 4));
+    // "Archiv…" above "Schliessen", as large.
+    QCOMPARE(form_->BtArchiv->geometry(), QRect(320, 291, 75, 25));
+    QCOMPARE(form_->BtArchiv->size(), form_->BtExit->size());
+    QCOMPARE(form_->BtArchiv->text(), QStringLiteral("Archiv…"));
   }
 
   void windowFollowsTheTable() {
@@ -192,9 +199,9 @@ class FormmainControlsTest : public QObject {
 
   void tabWalksTheDesignedOrder() {
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    const QList<QWidget*> expected{form_->BtExit,      form_->BtSenden, form_->EditFileZum,
-                                   form_->EditFileVon, form_->BtHolen,  form_->RG1->Button(0),
-                                   form_->BtExit};
+    const QList<QWidget*> expected{form_->BtExit,         form_->BtArchiv,    form_->BtSenden,
+                                   form_->EditFileZum,    form_->EditFileVon, form_->BtHolen,
+                                   form_->RG1->Button(0), form_->BtExit};
     QCOMPARE(QApplication::focusWidget(), form_->BtExit);
     QList<QWidget*> walked{QApplication::focusWidget()};
     for (int i = 1; i < expected.size(); ++i) {
@@ -332,25 +339,6 @@ class FormmainControlsTest : public QObject {
   }
 
  private:
-  static bool IsOfKind(QWidget* control, form::Kind kind) {
-    switch (kind) {
-      case form::Kind::Label: return qobject_cast<QLabel*>(control) != nullptr;
-      case form::Kind::FileNameEdit: return qobject_cast<q470::TFilenameEdit*>(control) != nullptr;
-      case form::Kind::RadioGroup: return qobject_cast<q470::TRadioGroup*>(control) != nullptr;
-      case form::Kind::Panel: return control->metaObject() == &QFrame::staticMetaObject;
-      case form::Kind::Button: return qobject_cast<QPushButton*>(control) != nullptr;
-    }
-    return false;
-  }
-
-  static QString TextOf(QWidget* control) {
-    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
-    if (auto* group = qobject_cast<QGroupBox*>(control)) return group->title();
-    return QString();
-  }
-
   std::unique_ptr<TFormmain> form_;
 };
 

@@ -64,8 +64,8 @@ class OneJobAtATimeTest : public QObject {
       seen.holenEnabled = form.BtHolen->isEnabled();
       seen.sendenEnabled = form.BtSenden->isEnabled();
       seen.exitEnabled = form.BtExit->isEnabled();
-      for (QWidget* input : std::initializer_list<QWidget*>{form.EditFileZum, form.EditFileVon,
-                                                            form.RG1, form.RG1->Button(2)}) {
+      for (QWidget* input : std::initializer_list<QWidget*>{
+               form.EditFileZum, form.EditFileVon, form.RG1, form.RG1->Button(2), form.BtArchiv}) {
         if (input->isEnabled()) seen.inputsEnabled << input->objectName();
       }
       QTest::keyClick(form.EditFileVon, Qt::Key_Down, Qt::AltModifier);
@@ -75,6 +75,7 @@ class OneJobAtATimeTest : public QObject {
         seen.cursorShape = cursor->shape();
       form.BtHolenClick();
       form.BtSendenClick();
+      form.BtArchivClick();
       form.BtHolen->click();
       seen.closeAccepted = form.close();
       seen.visibleAfterClose = form.isVisible();
@@ -105,7 +106,9 @@ class OneJobAtATimeTest : public QObject {
     QVERIFY(form.BtSenden->isEnabled());
     QVERIFY(form.EditFileVon->isEnabled());
     QVERIFY(form.RG1->isEnabled());
-    QCOMPARE(q470::TFormStorage().Restore().EditFileVonFileName, QFile::encodeName(target).toStdString());
+    QVERIFY(form.BtArchiv->isEnabled());
+    QCOMPARE(q470::TFormStorage().Restore().EditFileVonFileName,
+             QFile::encodeName(target).toStdString());
   }
 
   void commandLineJobCountsItsTimeOutInTicksAndEndsWithItsStatus() {

@@ -224,6 +224,74 @@ drive close
 wait_window
 end_case "$SCREENSHOTS/restored-after-minimised-close.png"
 
+# fetch_with_cli MEMORY: one fetch of the CLI from kt470-sim playing MEMORY,
+# for an image in the archive.
+fetch_with_cli() {
+  SIM_MEMORY=$1 start_sim device 5
+  run_cli /E3 "$(win_path "$CASE_DIR/abruf.dat")"
+  stop_sims
+  [ "$CLI_RC" -eq 0 ] || CASE_PROBLEMS+=("the fetch from $1 ended with $CLI_RC")
+}
+
+# listed_image N: the path of the Nth image --archive-list lists (from 1).
+listed_image() {
+  run_cli --archive-list
+  tr -d '\r' <"$CASE_DIR/out" | sed -n "${1}p" | cut -f5
+}
+
+begin_case "window: the archive's dialog makes the file --from-archive makes of the chosen image"
+# Two devices, the second fetched last; a damaged image, newest of all.
+fetch_with_cli "$ROOT/examples/demo-memory.txt"
+fetch_with_cli "$SESSIONS/ziv_E3/memory.txt"
+older=$(listed_image 2)
+archive_dir=$(winepath -u "${older%\\*}")
+damaged=$archive_dir/20240517-140322-ZIV_KT470_0012345.kt470.txt
+printf 'kaputt\r\n' >"$damaged"
+touch -d "@$(($(date +%s) + 60))" "$damaged"
+start_window
+: >"$CASE_DIR/driver"
+drive archive 2 1 "$(win_path "$CASE_DIR/aus-dem-archiv.dat")"
+expect_driver_said "dialog laid out as designed"
+expect_driver_said "row 0: 17.05.2024 14:03:22 | beschädigt |  | "
+expect_driver_said "row 0 cannot be chosen"
+expect_driver_said "chosen: 1"
+expect_driver_said "LabelStatus: Fertig"
+run_cli --from-archive "$older" /E3 "$(win_path "$CASE_DIR/cli.dat")"
+expect_file "the dialog's file" "$CASE_DIR/aus-dem-archiv.dat" "$CASE_DIR/cli.dat"
+grep -q "^row 2: .* | KT470  V2.10  SN 0471123 | 10 | 4$" "$CASE_DIR/driver" ||
+  CASE_PROBLEMS+=("row 2 is not the demo device's fetch")
+drive close
+wait_window
+rm -f "$damaged"
+end_case
+
+begin_case "window: the archive's dialog hands its folder to Explorer"
+# What Explorer would be asked to open goes to a stand-in command instead.
+printf '@echo %%~1> %s\r\n' "$(win_path "$CASE_DIR/asked.txt")" >"$CASE_DIR/explorer.bat"
+wine reg delete 'HKCR\Folder\shell\open\ddeexec' /f >/dev/null 2>&1 || true
+wine reg add 'HKCR\Folder\shell\open\command' /ve \
+  /d "cmd.exe /c $(win_path "$CASE_DIR/explorer.bat") \"%1\"" /f >/dev/null 2>&1
+start_window
+drive archive-folder
+expect_driver_said "BtOrdner clicked"
+for _ in $(seq 300); do [ -s "$CASE_DIR/asked.txt" ] && break; sleep 0.1; done
+expected_folder=$(listed_image 1)
+expect_text "the folder Explorer was asked to open" "$CASE_DIR/asked.txt" "${expected_folder%\\*}"$'\r\n'
+drive close
+wait_window
+end_case
+
+begin_case "window: the archive's dialog says when the archive is off, and Escape closes it"
+wine reg add "$SETTINGS_KEY" /v Archive /d false /f >/dev/null 2>&1
+start_window
+drive archive-note
+expect_driver_said "LabelHinweis: Das Archiv ist ausgeschaltet: Archive=false in den Einstellungen (HKEY_CURRENT_USER\Software\Quillon470\Main).|Zum Einschalten diesen Eintrag löschen und das Programm neu starten."
+expect_driver_said "BtErstellen enabled"
+drive close
+wait_window
+wine reg delete "$SETTINGS_KEY" /v Archive /f >/dev/null 2>&1
+end_case
+
 # The archive's images by name. A new fetch is a new name, not a higher
 # count: once the archive holds its 200 the count stays.
 archived_images() { find "$WINEPREFIX/drive_c/users" -path '*/Quillon470/archive/*.kt470.txt' | sort; }

@@ -1,8 +1,11 @@
 #include "window_driver/layout_check.h"
 
 #include "app/version.h"
+#include "form/formarchiv_form.h"
 #include "form/formmain_form.h"
+#include "win32window/control_ids.h"
 #include "win32window/dpi.h"
+#include "window_driver/remote_list.h"
 
 namespace q470::driver {
 
@@ -10,28 +13,70 @@ namespace {
 
 using Problems = std::vector<std::string>;
 
+// A window of the program made from `form`, its controls found by the
+// identifiers the form's table gives them.
+struct Shown {
+  HWND root;
+  const form::Form& form;
+
+  HWND Control(std::string_view name) const {
+    const form::Control* control = form::FindControl(form, name);
+    if (control == nullptr) return nullptr;
+    const HWND parent = control->parent.empty() ? root : Control(control->parent);
+    return GetDlgItem(parent, win32::ControlId(form, name));
+  }
+  HWND RadioItem(int index) const { return GetDlgItem(root, win32::RadioItemId(index)); }
+  HWND BrowseButton(std::string_view field) const {
+    return GetDlgItem(root, win32::ControlId(form, field) + win32::kBrowseButtonOffset);
+  }
+};
+
 std::string Describe(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
          std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
-void CheckFrame(const RunningWindow& window, const form::Form& form, UINT dpi, Problems& problems) {
-  const std::string caption = Utf8Text(TextOf(window.Form()));
+// The main window can be minimised; a dialog cannot.
+void CheckFrame(const Shown& window, bool minimisable, UINT dpi, Problems& problems) {
+  const form::Form& form = window.form;
+  const std::string caption = Utf8Text(TextOf(window.root));
   if (caption != form.caption) problems.push_back("caption \"" + caption + "\"");
   RECT client{};
-  GetClientRect(window.Form(), &client);
+  GetClientRect(window.root, &client);
   if (client.right != win32::Scaled(form.clientWidth, dpi) ||
       client.bottom != win32::Scaled(form.clientHeight, dpi)) {
     problems.push_back("client area " + Describe(client));
   }
-  const auto style = GetWindowLongPtrW(window.Form(), GWL_STYLE);
+  const auto style = GetWindowLongPtrW(window.root, GWL_STYLE);
   if ((style & WS_THICKFRAME) != 0) problems.push_back("the frame can be resized");
   if ((style & WS_MAXIMIZEBOX) != 0) problems.push_back("the window has a maximise button");
-  if ((style & WS_MINIMIZEBOX) == 0) problems.push_back("the window lacks its minimise button");
+  if (((style & WS_MINIMIZEBOX) != 0) != minimisable)
+    problems.push_back(minimisable ? "the window lacks its minimise button"
+                                   : "the dialog has a minimise button");
 }
 
-void CheckControl(const RunningWindow& window, const form::Control& control, UINT dpi,
-                  Problems& problems) {
+// A list's headings and their widths.
+void CheckList(HWND handle, const form::Control& control, UINT dpi, Problems& problems) {
+  const std::string name(control.name);
+  const RemoteList list(handle);
+  if (!list.Usable()) {
+    problems.push_back(name + ": its columns cannot be read");
+    return;
+  }
+  if (list.Columns() != static_cast<int>(control.items.size()))
+    problems.push_back(name + " has " + std::to_string(list.Columns()) + " columns");
+  for (std::size_t i = 0; i < control.items.size(); ++i) {
+    const int column = static_cast<int>(i);
+    const std::string heading = Utf8Text(list.Heading(column));
+    if (heading != control.items[i])
+      problems.push_back(name + " column " + std::to_string(i) + " says \"" + heading + "\"");
+    if (list.ColumnWidth(column) != win32::Scaled(control.columnWidths[i], dpi))
+      problems.push_back(name + " column " + std::to_string(i) + " is " +
+                         std::to_string(list.ColumnWidth(column)) + " wide");
+  }
+}
+
+void CheckControl(const Shown& window, const form::Control& control, UINT dpi, Problems& problems) {
   const std::string name(control.name);
   const HWND handle = window.Control(control.name);
   if (handle == nullptr) {
@@ -54,6 +99,7 @@ void CheckControl(const RunningWindow& window, const form::Control& control, UIN
     UnionRect(&place, &place, &button);
   }
   const bool ownSize = control.place.width == 0 && control.place.height == 0;
+  if (control.kind == form::Kind::List) CheckList(handle, control, dpi, problems);
   const RECT expected{win32::Scaled(control.place.left, dpi), win32::Scaled(control.place.top, dpi),
                       win32::Scaled(control.place.left + control.place.width, dpi),
                       win32::Scaled(control.place.top + control.place.height, dpi)};
@@ -88,17 +134,18 @@ void CheckControl(const RunningWindow& window, const form::Control& control, UIN
       }
     }
     const int columns = control.columns;
-    const RECT first = PlaceIn(window.RadioItem(0), window.Form());
+    const RECT first = PlaceIn(window.RadioItem(0), window.root);
     const RECT last =
-        PlaceIn(window.RadioItem(static_cast<int>(control.items.size()) - 1), window.Form());
+        PlaceIn(window.RadioItem(static_cast<int>(control.items.size()) - 1), window.root);
     if (columns == 2 && !(last.left > first.left && last.top == first.top)) {
       problems.push_back(name + ": the last item is not at the top of the second column");
     }
   }
 }
 
-// Tab from BtExit all the way round, as the form lists the order.
-void CheckTabOrder(const RunningWindow& window, const form::Form& form, Problems& problems) {
+// Tab from the first stop all the way round, as the form lists the order.
+void CheckTabOrder(const Shown& window, Problems& problems) {
+  const form::Form& form = window.form;
   std::vector<HWND> expected;
   for (std::string_view name : form.tabOrder) {
     const form::Control* control = form::FindControl(form, name);
@@ -115,7 +162,7 @@ void CheckTabOrder(const RunningWindow& window, const form::Form& form, Problems
   }
   HWND current = expected.front();
   for (std::size_t step = 1; step <= expected.size(); ++step) {
-    current = GetNextDlgTabItem(window.Form(), current, FALSE);
+    current = GetNextDlgTabItem(window.root, current, FALSE);
     const HWND wanted = expected[step % expected.size()];
     if (current != wanted) {
       problems.push_back("tab step " + std::to_string(step) + " reaches control " +
@@ -128,14 +175,26 @@ void CheckTabOrder(const RunningWindow& window, const form::Form& form, Problems
 
 }  // namespace
 
-std::vector<std::string> CheckLayout(const RunningWindow& window) {
-  const form::Form& form = form::Formmain();
-  const UINT dpi = win32::WindowDpi(window.Form());
+namespace {
+
+Problems CheckForm(const Shown& window, bool minimisable) {
+  const UINT dpi = win32::WindowDpi(window.root);
   Problems problems;
-  CheckFrame(window, form, dpi, problems);
-  for (const form::Control& control : form.controls) CheckControl(window, control, dpi, problems);
-  CheckTabOrder(window, form, problems);
+  CheckFrame(window, minimisable, dpi, problems);
+  for (const form::Control& control : window.form.controls)
+    CheckControl(window, control, dpi, problems);
+  CheckTabOrder(window, problems);
   return problems;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckLayout(const RunningWindow& window) {
+  return CheckForm(Shown{window.Form(), form::Formmain()}, true);
+}
+
+std::vector<std::string> CheckArchiveLayout(HWND dialog) {
+  return CheckForm(Shown{dialog, form::Formarchiv()}, false);
 }
 
 }  // namespace q470::driver

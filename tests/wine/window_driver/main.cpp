@@ -10,6 +10,13 @@
 //   silent                 a job against a silent device: the processor time
 //                          the program used while it waited, then "Informationen"
 //   fields                 prints both file fields and where the frame stands
+//   archive ROW ITEM FILE  "Archiv…": the dialog against its table, its rows;
+//                          a damaged row refuses to be chosen; ROW chosen,
+//                          RGTyp on ITEM, "Transferdatei erstellen" into FILE
+//                          through the file dialog; "Fertig" expected
+//   archive-note           "Archiv…": prints the note and the number of rows,
+//                          then Escape closes the dialog
+//   archive-folder         "Archiv…", then "Ordner öffnen"
 //   close                  BtExit, and the window gone
 //   closeby HOW            closed by the title bar's close box ("titlebar"),
 //                          Alt+F4 ("altf4") or the taskbar ("taskbar"), and
@@ -31,7 +38,10 @@
 #include <string>
 #include <vector>
 
+#include "form/formarchiv_form.h"
+#include "win32window/control_ids.h"
 #include "window_driver/layout_check.h"
+#include "window_driver/remote_list.h"
 #include "window_driver/running_window.h"
 
 namespace q470::driver {
@@ -51,7 +61,8 @@ bool InputsDisabled(const RunningWindow& window) {
       !IsWindowEnabled(window.Control("EditFileVon")) &&
       !IsWindowEnabled(window.Control("EditFileZum")) &&
       !IsWindowEnabled(window.BrowseButton("EditFileVon")) &&
-      !IsWindowEnabled(window.BrowseButton("EditFileZum")) && !IsWindowEnabled(window.RadioItem(0));
+      !IsWindowEnabled(window.BrowseButton("EditFileZum")) &&
+      !IsWindowEnabled(window.RadioItem(0)) && !IsWindowEnabled(window.Control("BtArchiv"));
   if (!disabled) return Fails("an input was live while the job ran");
   if (!IsWindowEnabled(window.Control("BtExit")))
     return Fails("BtExit was disabled during the job");
@@ -60,7 +71,8 @@ bool InputsDisabled(const RunningWindow& window) {
 }
 
 bool InputsEnabled(const RunningWindow& window) {
-  for (const char* name : {"BtHolen", "BtSenden", "EditFileVon", "EditFileZum", "BtExit"}) {
+  for (const char* name :
+       {"BtHolen", "BtSenden", "EditFileVon", "EditFileZum", "BtExit", "BtArchiv"}) {
     if (!IsWindowEnabled(window.Control(name))) return Fails(std::string(name) + " stays disabled");
   }
   return IsWindowEnabled(window.RadioItem(0)) ? true : Fails("RG1 stays disabled");
@@ -306,6 +318,118 @@ bool Place(const RunningWindow& window) {
   return true;
 }
 
+int ArchiveId(std::string_view name) { return win32::ControlId(form::Formarchiv(), name); }
+
+// "Archiv…", and `work` with the dialog while it is up; `work` closes it.
+// The click returns when the dialog has been closed.
+bool WithArchiveDialog(const RunningWindow& window, const std::function<bool(HWND)>& work) {
+  return window.ClickThrough("BtArchiv", [&] {
+    HWND dialog = nullptr;
+    if (!WaitFor([&] { return (dialog = window.FindBox(L"Archiv")) != nullptr; })) {
+      return Fails("\"Archiv…\" opened no dialog");
+    }
+    const bool worked = work(dialog);
+    if (!WaitFor([&] { return !IsWindow(dialog); })) {
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      return Fails("the dialog stays open");
+    }
+    return worked;
+  });
+}
+
+void CloseArchiveDialog(HWND dialog) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ArchiveId("BtSchliessen"), BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, ArchiveId("BtSchliessen"))));
+}
+
+// Each row as "row N: Zeitpunkt | Gerät | Messdaten | Kunden"; the rows
+// that say "beschädigt" into `damaged`.
+void PrintRows(const RemoteList& list, std::vector<int>& damaged) {
+  for (int row = 0; row < list.Rows(); ++row) {
+    std::string line = "row " + std::to_string(row) + ":";
+    for (int column = 0; column < list.Columns(); ++column)
+      line += (column == 0 ? " " : " | ") + Utf8Text(list.Cell(row, column));
+    std::printf("%s\n", line.c_str());
+    if (list.Cell(row, 1) == L"beschädigt") damaged.push_back(row);
+  }
+  std::printf("chosen: %d\n", list.ChosenRow());
+}
+
+// The file dialog's name field: the combo box of an Explorer-style dialog,
+// else the plain edit.
+HWND FileNameField(HWND files) {
+  const HWND combo = GetDlgItem(files, 0x47C);                 // cmb13
+  return combo != nullptr ? combo : GetDlgItem(files, 0x480);  // edt1
+}
+
+bool Archive(const RunningWindow& window, int row, int item, const std::string& file) {
+  return WithArchiveDialog(window, [&](HWND dialog) {
+    const std::vector<std::string> problems = CheckArchiveLayout(dialog);
+    for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
+    if (problems.empty()) std::printf("dialog laid out as designed\n");
+    bool ok = problems.empty();
+
+    const RemoteList list(GetDlgItem(dialog, ArchiveId("ListAbrufe")));
+    std::vector<int> damaged;
+    PrintRows(list, damaged);
+    const int chosen = list.ChosenRow();
+    for (const int bad : damaged) {
+      list.Choose(bad);
+      if (list.ChosenRow() == bad)
+        ok = Fails("the damaged row " + std::to_string(bad) + " was chosen");
+      if (list.ChosenRow() != chosen) ok = Fails("the choice moved off " + std::to_string(chosen));
+      std::printf("row %d cannot be chosen\n", bad);
+    }
+    list.Choose(row);
+    if (list.ChosenRow() != row) ok = Fails("row " + std::to_string(row) + " was not chosen");
+    SendMessageW(GetDlgItem(dialog, win32::RadioItemId(item)), BM_CLICK, 0, 0);
+
+    // The click returns once the file has been made; the file dialog comes
+    // up inside it.
+    const bool made = ClickThrough(dialog, ArchiveId("BtErstellen"), [&] {
+      HWND files = nullptr;
+      if (!WaitFor([&] {
+            return (files = window.FindBox(L"Transferdatei für Messdaten")) != nullptr;
+          })) {
+        return Fails("no file dialog \"Transferdatei für Messdaten\"");
+      }
+      const std::wstring name = WideText(file);
+      SendMessageW(FileNameField(files), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+      PostMessageW(files, WM_COMMAND, IDOK, 0);
+      return WaitFor([&] { return !IsWindow(files); }) ? true : Fails("the file dialog stays");
+    });
+    std::printf("LabelStatus: %s\n", window.Status().c_str());
+    if (window.Status() != "Fertig") ok = Fails("expected Fertig");
+    CloseArchiveDialog(dialog);
+    return ok && made;
+  });
+}
+
+bool ArchiveNote(const RunningWindow& window) {
+  return WithArchiveDialog(window, [&](HWND dialog) {
+    std::wstring note = TextOf(GetDlgItem(dialog, ArchiveId("LabelHinweis")));
+    for (std::size_t at; (at = note.find(L"\r\n")) != std::wstring::npos;)
+      note.replace(at, 2, L"|");
+    const RemoteList list(GetDlgItem(dialog, ArchiveId("ListAbrufe")));
+    std::printf("LabelHinweis: %s\nrows: %d\n", Utf8Text(note).c_str(), list.Rows());
+    std::printf("BtErstellen %s\n", IsWindowEnabled(GetDlgItem(dialog, ArchiveId("BtErstellen")))
+                                        ? "enabled"
+                                        : "disabled");
+    // Escape, as a person closes a dialog: the dialog's own loop makes it IDCANCEL.
+    PostMessageW(GetDlgItem(dialog, ArchiveId("ListAbrufe")), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    return true;
+  });
+}
+
+bool ArchiveFolder(const RunningWindow& window) {
+  return WithArchiveDialog(window, [&](HWND dialog) {
+    const bool clicked = ClickThrough(dialog, ArchiveId("BtOrdner"), [] { return true; });
+    std::printf("BtOrdner clicked\n");
+    CloseArchiveDialog(dialog);
+    return clicked;
+  });
+}
+
 bool Fields(const RunningWindow& window) {
   RECT frame{};
   GetWindowRect(window.Form(), &frame);
@@ -366,6 +490,10 @@ bool Run(const std::vector<std::string>& args) {
   if (step == "answer" && args.size() == 2) return Answer(window, args[1]);
   if (step == "silent") return SilentWait(window);
   if (step == "fields") return Fields(window);
+  if (step == "archive" && args.size() == 4)
+    return Archive(window, std::stoi(args[1]), std::stoi(args[2]), args[3]);
+  if (step == "archive-note") return ArchiveNote(window);
+  if (step == "archive-folder") return ArchiveFolder(window);
   if (step == "close") return Close(window);
   if (step == "closeby" && args.size() == 2) return CloseByAndGone(window, args[1]);
   if (step == "closeinjob" && args.size() >= 2 && args.size() <= 3) {

@@ -61,21 +61,24 @@ void RunningWindow::Click(std::string_view button) const {
                reinterpret_cast<LPARAM>(Control(button)));
 }
 
-bool RunningWindow::ClickThrough(std::string_view button,
-                                 const std::function<bool()>& meanwhile) const {
+bool ClickThrough(HWND parent, int id, const std::function<bool()>& meanwhile) {
   bool returned = false;
+  const HWND button = GetDlgItem(parent, id);
   std::thread click([&] {
     DWORD_PTR result = 0;
-    returned = SendMessageTimeoutW(
-                   form_, WM_COMMAND, MAKEWPARAM(win32::ControlId(button), BN_CLICKED),
-                   reinterpret_cast<LPARAM>(Control(button)), SMTO_NORMAL, 120000, &result) != 0;
+    returned =
+        SendMessageTimeoutW(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(button), SMTO_NORMAL, 120000, &result) != 0;
   });
   const bool ok = meanwhile();
   click.join();
-  if (!returned)
-    std::printf("the click on %.*s did not return\n", static_cast<int>(button.size()),
-                button.data());
+  if (!returned) std::printf("the click on control %d did not return\n", id);
   return ok && returned;
+}
+
+bool RunningWindow::ClickThrough(std::string_view button,
+                                 const std::function<bool()>& meanwhile) const {
+  return driver::ClickThrough(form_, win32::ControlId(button), meanwhile);
 }
 
 void RunningWindow::SetText(std::string_view control, const std::wstring& text) const {

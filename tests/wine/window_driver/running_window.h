@@ -24,6 +24,12 @@ std::wstring TextOf(HWND window);
 // A window's rectangle in the client coordinates of `parent`.
 RECT PlaceIn(HWND window, HWND parent);
 
+// The click of the button `id` of `parent`, as the button sends it, from a
+// thread of its own, which returns when the click's handler has; `meanwhile`
+// runs here in the meantime, to answer what the click shows. False when
+// either failed.
+bool ClickThrough(HWND parent, int id, const std::function<bool()>& meanwhile);
+
 class RunningWindow {
  public:
   // Waits for the window of class TFormmain to show; Found() tells.

@@ -1,4 +1,5 @@
-// The handbook on Linux: xdg-open, the desktop's own choice of browser.
+// Opening on the Linux desktop: xdg-open, the desktop's own choice of
+// browser or file manager.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/desktop_open.h"
 #include "app/handbook.h"
 
 extern char** environ;
@@ -41,10 +43,10 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool OpenInBrowser(const std::string& path) {
+bool OpenOnDesktop(const std::string& path) {
   const std::string opener = FindOnPath("xdg-open");
   if (opener.empty()) return false;
-  // xdg-open may wait for the browser to end: a child starts it and ends at
+  // xdg-open may wait for the browser or file manager to end: a child starts it and ends at
   // once, so the window never waits and leaves no zombie. A pipe closed by
   // the exec tells whether xdg-open was started; no shell reads the path.
   int started[2];

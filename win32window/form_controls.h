@@ -1,0 +1,40 @@
+// Win32 pieces for windows made from a form's description (form/): the
+// designed fonts and places at a DPI, child windows, and the columns of a
+// list. The main window and the archive's dialog are built with these.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "form/formmain_form.h"
+
+namespace q470::win32 {
+
+HWND MakeChild(HWND parent, const wchar_t* className, std::string_view text, DWORD style, int id);
+
+// The designed font at that DPI. "MS Sans Serif" is a bitmap font that does
+// not scale; its TrueType twin has the same measures.
+HFONT MakeFont(const form::Font& font, UINT dpi);
+
+// Each edge scaled on its own, so that controls whose edges meet at 96 DPI
+// still meet at any other.
+RECT ScaledPlace(const form::Rect& place, UINT dpi);
+
+void Move(HWND control, const RECT& place);
+std::wstring TextOf(HWND window);
+
+// A radio group's frame and its items (siblings of the frame) at a DPI:
+// the items fill the columns top to bottom, the rows share the height
+// inside the frame, below the caption.
+void LayoutRadioGroup(HWND group, const std::vector<HWND>& items, const form::Control& control,
+                      HFONT font, UINT dpi);
+
+// A list view in report style, one row chosen at most, with the control's
+// column headings; LayoutListColumns gives them their widths at a DPI.
+HWND MakeList(HWND parent, const form::Control& control, int id);
+void LayoutListColumns(HWND list, const form::Control& control, UINT dpi);
+
+}  // namespace q470::win32
