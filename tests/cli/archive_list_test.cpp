@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/archive.h"
+#include "base/file_path.h"
 #include "app/archive_list.h"
 #include "cli/archive_list.h"
 #include "export/device_image_file.h"
@@ -163,11 +164,13 @@ TEST(ArchiveNames, ExactlyTheNamesTheArchiveWritesAreImages) {
   std::vector<std::string> images;
   // All written in the same moment, so that the names alone order them (a
   // clock tick between two writes would order those two by time).
-  const auto written = std::filesystem::file_time_type::clock::now();
   for (const auto& c : cases) {
     folder.Write(c.name, "x");
-    std::filesystem::last_write_time(std::filesystem::path(folder.Folder() + c.name), written);
     if (c.image) images.push_back(folder.Folder() + c.name);
+  }
+  const auto written = std::filesystem::file_time_type::clock::now();
+  for (const auto& file : std::filesystem::directory_iterator(FsPath(folder.Folder()))) {
+    std::filesystem::last_write_time(file.path(), written);
   }
   std::sort(images.rbegin(), images.rend());
   EXPECT_EQ(ArchivedImages(folder.Folder()), images);

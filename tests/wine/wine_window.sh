@@ -265,7 +265,7 @@ wait_window
 rm -f "$damaged"
 end_case
 
-begin_case "window: the archive's dialog hands its folder to Explorer"
+begin_case "window: the archive's dialog hands its folder to Explorer" --keep-archive
 # What Explorer would be asked to open goes to a stand-in command instead.
 printf '@echo %%~1> %s\r\n' "$(win_path "$CASE_DIR/asked.txt")" >"$CASE_DIR/explorer.bat"
 wine reg delete 'HKCR\Folder\shell\open\ddeexec' /f >/dev/null 2>&1 || true
@@ -281,7 +281,7 @@ drive close
 wait_window
 end_case
 
-begin_case "window: the archive's dialog says when the archive is off, and Escape closes it"
+begin_case "window: the archive's dialog says when the archive is off, and Escape closes it" --keep-archive
 wine reg add "$SETTINGS_KEY" /v Archive /d false /f >/dev/null 2>&1
 start_window
 drive archive-note
