@@ -44,6 +44,7 @@ Form MakeFormmain() {
   };
   form.tabOrder = {"BtExit",      "BtArchiv", "BtSenden", "EditFileZum",
                    "EditFileVon", "Panel1",   "BtHolen",  "RG1"};
+  form.offDuringJob = {"BtHolen", "BtSenden", "BtArchiv", "EditFileZum", "EditFileVon", "RG1"};
   return form;
 }
 

@@ -61,6 +61,9 @@ struct Form {
   // Names; a radio group stands for its buttons in item order. A control
   // that takes no focus itself (a panel) only passes it on.
   std::vector<std::string_view> tabOrder;
+  // The inputs that are off while a job runs: what starts a job or changes
+  // what it works on. The close button is not among them: its close waits.
+  std::vector<std::string_view> offDuringJob;
 };
 
 // TFormmain's form.

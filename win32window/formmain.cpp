@@ -206,13 +206,18 @@ void TFormmain::SetVersionText(const std::string& text) {
 void TFormmain::EnableInputs(bool enabled) {
   if (handle_ == nullptr) return;
   if (!enabled) focusedBeforeJob_ = GetFocus();
-  EnableWindow(BtHolen, enabled);
-  EnableWindow(BtSenden, enabled);
-  EnableWindow(BtArchiv, enabled);
-  EditFileZum.Enable(enabled);
-  EditFileVon.Enable(enabled);
-  EnableWindow(RG1, enabled);
-  for (HWND item : RG1Items) EnableWindow(item, enabled);
+  for (const std::string_view name : form::Formmain().offDuringJob) {
+    // A file field is its edit and its browse button, a radio group its
+    // frame and its buttons.
+    if (name == "EditFileZum" || name == "EditFileVon") {
+      (name == "EditFileZum" ? EditFileZum : EditFileVon).Enable(enabled);
+    } else {
+      EnableWindow(GetDlgItem(handle_, ControlId(name)), enabled);
+    }
+    if (name == "RG1") {
+      for (HWND item : RG1Items) EnableWindow(item, enabled);
+    }
+  }
   const HWND focused = focusedBeforeJob_;
   if (focused == nullptr) return;
   if (!enabled && !IsWindowEnabled(focused)) SetFocus(BtExit);

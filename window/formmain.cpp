@@ -15,6 +15,8 @@
 #include "app/handbook.h"
 #include "app/user_folders.h"
 #include "device/port_lookup.h"
+#include "form/formmain_form.h"
+#include "window/form_controls.h"
 #include "window/file_name_edit.h"
 #include "window/formarchiv.h"
 #include "window/radio_group.h"
@@ -97,10 +99,8 @@ void TFormmain::SetVersionText(const std::string& text) {
 
 void TFormmain::EnableInputs(bool enabled) {
   if (!enabled) focusedBeforeJob_ = QApplication::focusWidget();
-  for (QWidget* input : {static_cast<QWidget*>(BtHolen), static_cast<QWidget*>(BtSenden),
-                         static_cast<QWidget*>(BtArchiv), static_cast<QWidget*>(EditFileZum),
-                         static_cast<QWidget*>(EditFileVon), static_cast<QWidget*>(RG1)}) {
-    input->setEnabled(enabled);
+  for (const std::string_view name : form::Formmain().offDuringJob) {
+    if (QWidget* input = findChild<QWidget*>(FormText(name))) input->setEnabled(enabled);
   }
   if (enabled && focusedBeforeJob_ != nullptr && focusedBeforeJob_->isEnabled()) {
     focusedBeforeJob_->setFocus();
