@@ -23,7 +23,11 @@ class JobScope {
 }  // namespace
 
 AppCore::AppCore(Host& h, PortFinder findPort, std::string programFolder)
-    : host(h), Link(h, std::move(findPort)), ProgramFolder(std::move(programFolder)), archive_(h) {}
+    : host(h),
+      DeviceWait(h),
+      Link(h, [this, find = std::move(findPort)] { return DeviceWait.Find(find); }),
+      ProgramFolder(std::move(programFolder)),
+      archive_(h) {}
 
 std::optional<Outcome> AppCore::RunFetch(const std::string& fileName, FileType type) {
   if (jobRunning_) return std::nullopt;

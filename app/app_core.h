@@ -10,6 +10,7 @@
 #include "app/job.h"
 #include "base/host.h"
 #include "device/link.h"
+#include "device/port_wait.h"
 #include "export/device_image.h"
 #include "export/fetch_state.h"
 #include "export/file_type.h"
@@ -21,6 +22,9 @@ class AppCore {
   AppCore(Host& host, PortFinder findPort, std::string programFolder);
 
   Host& host;
+  // How long a job waits for the device to be plugged in (--wait), and the
+  // end of that wait when the window closes. Every OpenLink looks through it.
+  PortWait DeviceWait;
   DeviceLink Link;
   FetchState Fetch;
   std::string ProgramFolder;  // ends in a path separator

@@ -65,7 +65,8 @@ int FetchFromArchive(const q470::CliOptions& options) {
 }
 
 int Run(const q470::CliOptions& options) {
-  const q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
+  q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
+  if (options.PortWait.count() > 0) commandLine.PortWait = options.PortWait;
   // A fetch without a file would read the device and save nothing, and
   // office software would take the exit status 0 for a file.
   if (commandLine.CommandLineJob == q470::Job::Fetch && !q470::HasText(commandLine.FileName)) {
