@@ -9,6 +9,11 @@
 //   answer CAPTION         the box of that caption: prints its text, presses OK
 //   silent                 a job against a silent device: the processor time
 //                          the program used while it waited, then "Informationen"
+//   waiting                a command-line job waiting for the device (--wait):
+//                          its status and the inputs
+//   stopwait               BtExit while the job waits for the device: the box
+//                          of a missing device (text printed, OK pressed), then
+//                          the window gone
 //   fields                 prints both file fields
 //   close                  BtExit, and the window gone
 //   version PROGRAM        prints the version resource of an .exe (no window needed)
@@ -172,6 +177,24 @@ bool SilentWait(const RunningWindow& window) {
   return Answer(window, "Informationen");
 }
 
+constexpr char kWaitingForDevice[] = "Warte auf KT470 …";
+
+bool Waiting(const RunningWindow& window) {
+  if (!WaitFor([&] { return window.Status() == kWaitingForDevice; }, 60s)) {
+    return Fails("not waiting for the device: " + window.Status());
+  }
+  std::printf("status: %s\n", window.Status().c_str());
+  return InputsDisabled(window);
+}
+
+bool StopWait(const RunningWindow& window) {
+  if (!Waiting(window)) return false;
+  window.Click("BtExit");
+  if (!Answer(window, "Fehler")) return false;
+  return WaitFor([&] { return !IsWindow(window.Form()); }, 30s) ? true
+                                                                : Fails("the window stays open");
+}
+
 bool Fields(const RunningWindow& window) {
   std::printf("EditFileVon: %s\nEditFileZum: %s\n",
               Utf8Text(TextOf(window.Control("EditFileVon"))).c_str(),
@@ -229,6 +252,8 @@ bool Run(const std::vector<std::string>& args) {
   if (step == "busy" && args.size() == 2) return Busy(window, args[1]);
   if (step == "answer" && args.size() == 2) return Answer(window, args[1]);
   if (step == "silent") return SilentWait(window);
+  if (step == "waiting") return Waiting(window);
+  if (step == "stopwait") return StopWait(window);
   if (step == "fields") return Fields(window);
   if (step == "close") return Close(window);
   return Fails("window_driver: unknown step " + step);
