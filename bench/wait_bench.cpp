@@ -12,7 +12,7 @@
 // With --wine EXE the program is quillon470-cli.exe under Wine (WINEPREFIX
 // set, its server running; the Wine stage does both), the simulator on the
 // prefix's COM port --com N (default 7). The port appears as the prefix's
-// link dosdevices/comN (named with --port: found by the look every 0.4 s),
+// link dosdevices/comN (named with --port: found by the look every 0.3 s),
 // or with --registry as the adapter's registry key written by "wine reg
 // add" while the link is there (the way a first plug-in shows on Windows;
 // timed from the start of that call, so its own start-up counts too, and
@@ -250,11 +250,17 @@ int main(int argc, char** argv) {
       continue;
     }
     latencies.push_back(round.startedAfter);
-    std::printf(
-        "round %d: first request %.3f s after the port appeared%s\n", i + 1, round.startedAfter,
-        options.registry
-            ? (" (\"wine reg add\" itself took " + std::to_string(round.appearing) + " s)").c_str()
-            : "");
+    if (options.registry) {
+      // The key is written somewhere inside the call: the job started at
+      // most the first figure and at least the second after the writing.
+      std::printf(
+          "round %d: first request %.3f s after \"wine reg add\" started, %.3f s after it "
+          "returned\n",
+          i + 1, round.startedAfter, round.startedAfter - round.appearing);
+    } else {
+      std::printf("round %d: first request %.3f s after the port appeared\n", i + 1,
+                  round.startedAfter);
+    }
   }
   if (!latencies.empty()) {
     std::sort(latencies.begin(), latencies.end());

@@ -42,7 +42,7 @@ class DeviceWatch {
   // the news: the caller then looks again.
   bool Changed();
   // How long a wait may go without looking again although no news came: for
-  // what the system does not announce.
+  // what the system does not announce (on Windows a named port, 0.3 s).
   std::chrono::milliseconds RecheckEvery() const;
 
  private:

@@ -2,9 +2,9 @@
 // device key under Enum\USB (the "PortName" the lookup reads, the first
 // time) and its port into HARDWARE\DEVICEMAP\SERIALCOMM (every time): the
 // registry's change notifications on both set one event, and so does the
-// window's WM_DEVICECHANGE (NoteDeviceChange). A port that only a driver's
-// own namespace shows (as Wine's COM ports) is found by a look every
-// RecheckEvery.
+// window's WM_DEVICECHANGE (NoteDeviceChange). A named port that only a
+// driver's own namespace shows (as Wine's COM ports) is found by a look
+// every RecheckEvery.
 #include <windows.h>
 
 #include <array>
@@ -88,16 +88,23 @@ PortPresence PresenceOf(const std::string& device) {
 struct DeviceWatch::State {
   HANDLE event = nullptr;
   std::array<HKEY, 2> keys{};
+  bool portNamed = false;
 
   // A notification is good for one change, so the keys are opened again
-  // for the next. Closing a key sets the event as a change would: it is
-  // cleared once the new notifications are in place. A change that comes
-  // before that is seen by the look that follows every Arm.
+  // for the next, and the look that follows every Arm sees what changed
+  // before. Closing a key sets the event as a change would; registering a
+  // notification clears it again (the system resets the event of a wait it
+  // starts), which would lose a change of the key registered first. So
+  // the USB devices' key, where a first plug-in writes keys and then the
+  // "PortName" one after the other, is registered last. A lost change of
+  // the serial ports' key matters only for a port that has a name, and that
+  // one is looked for every RecheckEvery.
   void Arm() {
     Disarm();
     if (event == nullptr) return;
-    keys = {WatchFirstKey(kUsbDevices, event), WatchFirstKey(kSerialPorts, event)};
     ResetEvent(event);
+    keys[1] = WatchFirstKey(kSerialPorts, event);
+    keys[0] = WatchFirstKey(kUsbDevices, event);
   }
   void Disarm() {
     for (HKEY& key : keys) {
@@ -114,8 +121,11 @@ DeviceWatch::DeviceWatch() : state_(std::make_unique<State>()) {
 
 DeviceWatch::~DeviceWatch() { state_->Disarm(); }
 
-// The registry is watched whatever the port's name.
-void DeviceWatch::Follow(const std::string&) {}
+// The registry is watched whatever the port's name. A port that has a name
+// may appear without a change there (a port of Wine's, say): it is looked
+// for every RecheckEvery. Without a name the adapter's key is missing, and
+// Windows writes it as the adapter comes.
+void DeviceWatch::Follow(const std::string& path) { state_->portNamed = !path.empty(); }
 
 int DeviceWatch::WaitHandle() const {
   return state_->event != nullptr ? HandleToLong(state_->event) : -1;
@@ -129,7 +139,7 @@ bool DeviceWatch::Changed() {
 }
 
 std::chrono::milliseconds DeviceWatch::RecheckEvery() const {
-  return std::chrono::milliseconds(400);
+  return state_->portNamed ? std::chrono::milliseconds(300) : std::chrono::hours(24);
 }
 
 void NoteDeviceChange() {
