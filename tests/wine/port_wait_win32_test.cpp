@@ -44,11 +44,13 @@ bool RegistryTestsAllowed() {
   return allowed != nullptr && std::string(allowed) == "1";
 }
 
+// Longer than any of these waits should block: a notification that does
+// not come shows as a wait that ran out this long.
+constexpr milliseconds kLongestBlock{5000};
+
 // Records like RecordingHost; before each wait it carries out the next step
 // of the case, then blocks on the watch's event as the CLI does and counts
-// whether the event or the time ended the wait. The time is never more
-// than the watch's look every RecheckEvery: a notification that does not
-// come shows as a wait that ran out.
+// whether the event or the time ended the wait.
 class WaitHost : public test::RecordingHost {
  public:
   std::vector<std::function<void()>> steps;
@@ -59,7 +61,8 @@ class WaitHost : public test::RecordingHost {
   void ProcessMessagesFor(int wait, milliseconds atMost) override {
     const std::size_t step = static_cast<std::size_t>(waits++);
     if (step < steps.size()) steps[step]();
-    const DWORD ended = WaitForSingleObject(LongToHandle(wait), static_cast<DWORD>(atMost.count()));
+    const DWORD ended = WaitForSingleObject(
+        LongToHandle(wait), static_cast<DWORD>(std::min(atMost, kLongestBlock).count()));
     ++(ended == WAIT_OBJECT_0 ? wokenByEvent : ranOut);
   }
 };
@@ -99,7 +102,7 @@ TEST(PortWaitWin32, TheAdaptersRegistryKeyWakesTheWait) {
     RegCloseKey(key);
   });
   PortWait wait(host);
-  wait.Limit = seconds(60);
+  wait.Limit = seconds(20);
   DeviceLink link(host, [&] { return wait.Find(DefaultPortFinder("")); });
   EXPECT_TRUE(link.OpenLink());
   link.CloseLink();
