@@ -241,6 +241,8 @@ end_case "first request $latency after reg add started ($(awk -v a="$written" -v
 
 begin_case "--wait: the registry's port that is not there is plugged in again"
 set_port_names COM5 ""
+wine reg query "$COMPOSITE_DEVICE\\0001_00\\Device Parameters" /v PortName >/dev/null 2>&1 ||
+  CASE_PROBLEMS+=("the test's own key was not written")
 start_cli --wait 60 /E3 "$(win_path "$CASE_DIR/mess.dat")"
 until_waiting
 appeared=$(date +%s.%N)
