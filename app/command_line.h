@@ -17,10 +17,12 @@ namespace q470 {
 
 struct CommandLine {
   Job CommandLineJob = Job::None;
-  std::optional<FileType> Type;      // chosen by the last switch that names one
-  std::string FileName;              // the last parameter that is no switch, as written
-  std::chrono::seconds PortWait{0};  // --wait: how long the job waits for the device
-  std::vector<std::string> Infos;    // information boxes, in the order met
+  std::optional<FileType> Type;    // chosen by the last switch that names one
+  std::string FileName;            // the last parameter that is no switch, as written
+  std::vector<std::string> Infos;  // information boxes, in the order met
+
+  // --wait SEKUNDEN: how long the job waits for the device to be plugged in
+  std::chrono::seconds PortWait{0};
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& parameters);

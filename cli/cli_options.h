@@ -9,12 +9,15 @@
 namespace q470 {
 
 struct CliOptions {
-  std::string PortPath;              // --port PATH: the device, instead of the lookup
-  std::string TracePath;             // --trace FILE: every byte on the line
-  std::chrono::seconds PortWait{0};  // --wait SEKUNDEN: for the device to be plugged in
-  bool NoArchive = false;            // --no-archive: the fetch keeps no image
-  bool ArchiveList = false;          // --archive-list: list the archived images
-  std::string FromArchive;           // --from-archive IMAGE|latest: the file from an image
+  std::string PortPath;      // --port PATH: the device, instead of the lookup
+  std::string TracePath;     // --trace FILE: every byte on the line
+  bool NoArchive = false;    // --no-archive: the fetch keeps no image
+  bool ArchiveList = false;  // --archive-list: list the archived images
+  std::string FromArchive;   // --from-archive IMAGE|latest: the file from an image
+
+  // --wait SEKUNDEN: how long the job waits for the device to be plugged in
+  std::chrono::seconds PortWait{0};
+
   bool Help = false;
   bool Version = false;
   std::string Error;                    // an unknown option or one without its argument
