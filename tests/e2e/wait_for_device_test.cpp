@@ -50,9 +50,11 @@ class WaitForDevice : public ::testing::Test {
   }
 
   // Starts the CLI and reads its standard output up to the line that says
-  // it waits: the port may appear from then on.
+  // it waits: the port may appear from then on. It would wait ten minutes,
+  // far longer than the test waits for it: a job that starts only when the
+  // time is up (and the last look finds the port) fails.
   void StartWaiting(const std::vector<std::string>& parameters) {
-    std::vector<std::string> args = {"--wait", "60", "--port", Port()};
+    std::vector<std::string> args = {"--wait", "600", "--port", Port()};
     args.insert(args.end(), parameters.begin(), parameters.end());
     cli_ = test::StartProgram((dir_ / "program" / "quillon470-cli").string(), args,
                               {"XDG_DATA_HOME=" + (dir_ / "data").string()});

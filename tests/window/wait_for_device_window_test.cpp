@@ -53,7 +53,7 @@ class WaitForDeviceWindowTest : public QObject {
 
   void theJobRunsOnceThePortAppears() {
     ModalAnswerer answerer;
-    TFormmain form(Parameters("60"));
+    TFormmain form(Parameters("600"));
     QSignalSpy terminated(&form, &TFormmain::Terminated);
     std::unique_ptr<q470::test::SimProcess> device;
     bool inputsOff = false;
@@ -67,6 +67,8 @@ class WaitForDeviceWindowTest : public QObject {
           std::vector<std::string>{"--link", Port().toStdString()});
     });
     form.show();
+    // Far less than the wait's ten minutes: the port's appearance, not the
+    // last look at the end, starts the job.
     QVERIFY(terminated.wait(60000));
 
     QVERIFY(device);

@@ -185,7 +185,9 @@ end_case
 # The program is started first; once it says that it waits, the device
 # appears: the adapter's registry key as Windows writes it the first time,
 # or a COM port that was not there. The time from the appearance to the
-# first request the device received goes into the case's line.
+# first request the device received goes into the case's line. The program
+# would wait ten minutes, far longer than run_cli's limit: a job that starts
+# only at the last look, when the time is up, fails.
 
 # start_cli ARGS...: run_cli in the background; wait_cli collects the status.
 start_cli() {
@@ -208,63 +210,65 @@ until_waiting() {
   done
   CASE_PROBLEMS+=("the program did not say that it waits")
 }
-# appeared_after SINCE: seconds from SINCE (date +%s.%N) to the device's first
-# request, or "never".
+# appeared_after SINCE: LATENCY, the seconds from SINCE (date +%s.%N) to the
+# device's first request; "never" (and a problem of the case) when none came
+# in 30 s.
 appeared_after() {
   local i
   for i in $(seq 3000); do
     if [ -s "$RUN_DIR/device.log" ]; then
-      awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f s", b - a }'
+      LATENCY=$(awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f s", b - a }')
       return
     fi
     sleep 0.01
   done
-  echo never
+  CASE_PROBLEMS+=("the job did not start when the device appeared")
+  LATENCY=never
 }
 WAITING=$'Warte auf KT470 \xE2\x80\xA6\r\n'
 
 begin_case "--wait: the adapter's registry key written while the program waits"
 set_port_names "" ""
 start_sim device 5
-start_cli --wait 60 /E3 "$(win_path "$CASE_DIR/mess.dat")"
+start_cli --wait 600 /E3 "$(win_path "$CASE_DIR/mess.dat")"
 until_waiting
 written=$(date +%s.%N)
 wine reg add "$COMPOSITE_DEVICE\\0001_00\\Device Parameters" /v PortName /d COM5 /f >/dev/null 2>&1
 done_writing=$(date +%s.%N)
-latency=$(appeared_after "$written")
+appeared_after "$written"
 wait_cli
 expect_status 0
 expect_text "status" "$CASE_DIR/out" "$WAITING"$'Fertig\r\n'
 expect_text "messages" "$CASE_DIR/err" ""
 expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
-end_case "first request $latency after reg add started ($(awk -v a="$written" -v b="$done_writing" 'BEGIN { printf "%.2f", b - a }') s to write)"
+end_case "first request $LATENCY after reg add started ($(awk -v a="$written" -v b="$done_writing" 'BEGIN { printf "%.2f", b - a }') s to write)"
 
 begin_case "--wait: the registry's port that is not there is plugged in again"
 set_port_names COM5 ""
 wine reg query "$COMPOSITE_DEVICE\\0001_00\\Device Parameters" /v PortName >/dev/null 2>&1 ||
   CASE_PROBLEMS+=("the test's own key was not written")
-start_cli --wait 60 /E3 "$(win_path "$CASE_DIR/mess.dat")"
+start_cli --wait 600 /E3 "$(win_path "$CASE_DIR/mess.dat")"
 until_waiting
 appeared=$(date +%s.%N)
 start_sim device 5
-latency=$(appeared_after "$appeared")
+appeared_after "$appeared"
 wait_cli
 expect_status 0
 expect_text "status" "$CASE_DIR/out" "$WAITING"$'Fertig\r\n'
 expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
-end_case "first request $latency after the port appeared"
+end_case "first request $LATENCY after the port appeared"
 
 begin_case "--wait: a port named by --port appears"
 set_port_names "" ""
-start_cli --port COM9 --wait=60 /E3 "$(win_path "$CASE_DIR/mess.dat")"
+start_cli --port COM9 --wait=600 /E3 "$(win_path "$CASE_DIR/mess.dat")"
 until_waiting
 appeared=$(date +%s.%N)
 start_sim device 9
-latency=$(appeared_after "$appeared")
+appeared_after "$appeared"
 wait_cli
 expect_status 0
 expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
-end_case "first request $latency after the port appeared"
+end_case "first request $LATENCY after the port appeared"
 
 begin_case "--wait: the time runs out, the box and status of today"
 set_port_names "" ""

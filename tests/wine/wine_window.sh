@@ -203,7 +203,7 @@ end_case
 begin_case "window: --wait, the job starts when the adapter's registry key appears"
 set_port_names "" ""
 start_sim device 5
-start_window --wait 60 /E3 "$(win_path "$CASE_DIR/mess.dat")"
+start_window --wait 600 /E3 "$(win_path "$CASE_DIR/mess.dat")"
 drive waiting
 xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$SCREENSHOTS/main-window-waiting.png" ||
   CASE_PROBLEMS+=("no screenshot")
