@@ -26,32 +26,30 @@ AppCore::AppCore(Host& h, PortFinder findPort, std::string programFolder)
     : host(h),
       DeviceWait(h),
       Link(h, [this, find = std::move(findPort)] { return DeviceWait.Find(find); }),
-      ProgramFolder(std::move(programFolder)),
-      archive_(h) {}
+      ProgramFolder(std::move(programFolder)) {}
 
-std::optional<Outcome> AppCore::RunFetch(const std::string& fileName, FileType type) {
+std::optional<Outcome> AppCore::RunFetch(const std::string& fileName, FileType type,
+                                         FetchReading reading) {
   if (jobRunning_) return std::nullopt;
   JobScope scope(jobRunning_);
-  host.ClearFailure();
-  FetchMeasurements(
-      Link, host, Fetch, type, fileName, [this] { return ZividPath(); }, Archive());
-  return host.Recorded();
+  return FetchMeasurements(
+      Link, host, type, fileName, [this] { return ZividFile(); }, Archive(), reading);
 }
 
 std::optional<Outcome> AppCore::RunSend(const std::string& fileName, FileType type,
                                         bool unattended) {
   if (jobRunning_) return std::nullopt;
   JobScope scope(jobRunning_);
-  host.ClearFailure();
-  SendCustomers(Link, host, type, fileName, unattended, Archive());
-  return host.Recorded();
+  return SendCustomers(Link, host, type, fileName, unattended, Archive());
 }
 
-std::string AppCore::ZividPath() const {
+ZividPlace AppCore::ZividFile() const {
   const std::string folder = FolderForOwnFiles(ProgramFolder);
-  // No folder at all: an empty name, which the save refuses, rather than
-  // ZIVID.txt in whatever the working folder is.
-  return folder.empty() ? folder : folder + "ZIVID.txt";
+  // No folder at all: no path, which the save refuses, rather than
+  // ZIVID.txt in whatever the working folder is; messages name the data
+  // folder it would be in.
+  if (folder.empty()) return {"", std::string(kUserDataFolderName) + "ZIVID.txt"};
+  return {folder + "ZIVID.txt", folder + "ZIVID.txt"};
 }
 
 }  // namespace q470

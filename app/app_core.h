@@ -6,14 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "app/archive_keeper.h"
+#include "app/folder_archive.h"
 #include "app/job.h"
 #include "base/host.h"
+#include "base/outcome.h"
 #include "device/link.h"
 #include "device/port_wait.h"
 #include "export/device_image.h"
-#include "export/fetch_state.h"
 #include "export/file_type.h"
+#include "fetch/fetch_job.h"
 
 namespace q470 {
 
@@ -26,7 +27,6 @@ class AppCore {
   // end of that wait when the window closes. Every OpenLink looks through it.
   PortWait DeviceWait;
   DeviceLink Link;
-  FetchState Fetch;
   std::string ProgramFolder;  // ends in a path separator
   // Every fetch that reads the device to the end keeps its image in the
   // archive (app/archive.h), unless switched off.
@@ -38,18 +38,20 @@ class AppCore {
   // Run a job unless one is running: how it ended, or nothing when the
   // start was ignored. `unattended`: a send the command line started, which
   // refuses a file that is no ZIV file instead of clearing the device.
-  std::optional<Outcome> RunFetch(const std::string& fileName, FileType type);
+  std::optional<Outcome> RunFetch(const std::string& fileName, FileType type,
+                                  FetchReading reading = FetchReading::MayRepeat);
   std::optional<Outcome> RunSend(const std::string& fileName, FileType type, bool unattended);
   bool JobRunning() const { return jobRunning_; }
 
   // Where the fetch writes the device's ZIV identification: the program's
-  // folder, or the per-user data folder when the program runs installed.
-  std::string ZividPath() const;
+  // folder, or the per-user data folder when the program runs installed;
+  // no path when there is neither, and then the name messages give it.
+  ZividPlace ZividFile() const;
 
  private:
-  ImageKeeper* Archive() { return ArchiveEnabled ? &archive_ : nullptr; }
+  ImageArchive* Archive() { return ArchiveEnabled ? &archive_ : nullptr; }
 
-  ArchiveKeeper archive_;
+  FolderArchive archive_;
   bool jobRunning_ = false;
 };
 

@@ -5,13 +5,11 @@
 #include <cstdio>
 #include <functional>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "app/private_folder.h"
 #include "app/user_folders.h"
 #include "base/file_path.h"
-#include "base/host.h"
 #include "export/device_image_file.h"
 #include "export/staged_file.h"
 #include "fetch/image_fetch.h"
@@ -151,7 +149,7 @@ std::string ArchiveFolderPath() {
   return data.empty() ? data : data + "archive" + data.back();
 }
 
-std::string ArchiveFolder() {
+std::string MakeArchiveFolder() {
   const std::string folder = ArchiveFolderPath();
   if (folder.empty() || !MakePrivateFolder(folder.substr(0, folder.size() - 1))) return "";
   RemoveStaleTemporaryFiles(folder);
@@ -190,16 +188,6 @@ std::vector<std::string> ArchivedImages(const std::string& folder) {
   return paths;
 }
 
-bool ArchiveImage(const std::string& folder, const DeviceImage& image, std::string& path,
-                  std::size_t keep) {
-  StagedFile file(folder, FileAccess::OwnerOnly);
-  file.Write(ImageText(image));
-  const auto publish = [&file](const std::string& name) { return file.Publish(name); };
-  if (!ClaimName(folder, ImageFileName(image), publish, path)) return false;
-  KeepNewest(folder, keep, path);
-  return true;
-}
-
 bool ArchiveRecording(const std::string& folder, ImageRecorder& image, std::string& path,
                       std::size_t keep) {
   const auto publish = [&image](const std::string& name) { return image.Publish(name); };
@@ -226,23 +214,19 @@ std::vector<ArchiveEntry> ListArchive(const std::string& folder) {
   return entries;
 }
 
-void FetchFromArchive(Host& host, const std::string& folder, const std::string& image,
-                      FileType type, const std::string& fileName) {
+Outcome FetchFromArchive(Host& host, const std::string& folder, const std::string& image,
+                         FileType type, const std::string& fileName) {
   std::string path = image;
   if (image == "latest") {
     const std::vector<std::string> images = ArchivedImages(folder);
     if (images.empty()) {
-      host.ShowError("Lesefehler " + (folder.empty() ? image : folder), ExitStatus::FileError);
-      return;
+      FirstFailure failure(host);
+      failure.ShowError("Lesefehler " + (folder.empty() ? image : folder), ExitStatus::FileError);
+      return failure.Result();
     }
     path = images.front();
   }
-  const auto read = std::make_unique<DeviceImage>();
-  if (ReadImageFile(path, *read) != ImageRead::Ok) {
-    host.ShowError("Lesefehler " + path, ExitStatus::FileError);
-    return;
-  }
-  FetchFromImage(*read, host, type, fileName);
+  return FetchFromImageFile(path, host, type, fileName);
 }
 
 }  // namespace q470

@@ -23,7 +23,7 @@ const Switch kSwitches[] = {
     {"/S3", Job::Send, FileType::Ziv},        {"/S2", Job::Unsupported, std::nullopt},
 };
 
-constexpr char kWaitOption[] = "--wait";
+constexpr char kWaitOption[] = "--WAIT";  // compared in upper case, as the switches
 // A day: longer than any office waits for a chimney sweep, short enough
 // that no clock overflows.
 constexpr long kMostWaitSeconds = 86400;
@@ -32,12 +32,13 @@ constexpr long kMostWaitSeconds = 86400;
 // value; false for any other parameter.
 bool TakeWait(const std::vector<std::string>& parameters, std::size_t& i, std::string& value) {
   const std::string& parameter = parameters[i];
+  const std::string upper = UpperCaseDe(parameter);
   const std::string withValue = std::string(kWaitOption) + "=";
-  if (parameter.rfind(withValue, 0) == 0) {
+  if (upper.rfind(withValue, 0) == 0) {
     value = parameter.substr(withValue.size());
     return true;
   }
-  if (parameter != kWaitOption) return false;
+  if (upper != kWaitOption) return false;
   value = i + 1 < parameters.size() ? parameters[++i] : std::string();
   return true;
 }
@@ -67,6 +68,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& parameters) {
     }
     const std::string& parameter = parameters[i];
     const std::string upper = UpperCaseDe(parameter);
+    if (upper == "--FULL") {
+      result.Full = true;
+      continue;
+    }
     const Switch* match = nullptr;
     for (const Switch& s : kSwitches) {
       if (upper == s.text) {
@@ -87,7 +92,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& parameters) {
 }
 
 CommandLineRun RunCommandLineJob(AppCore& app, const CommandLine& commandLine, FileType type) {
-  for (const std::string& info : commandLine.Infos) app.host.ShowInfo(info, ExitStatus::Ok);
+  for (const std::string& info : commandLine.Infos) app.host.ShowInfo(info);
   CommandLineRun run;
   run.Type = commandLine.Type.value_or(type);
   std::optional<Outcome> outcome;
@@ -95,7 +100,8 @@ CommandLineRun RunCommandLineJob(AppCore& app, const CommandLine& commandLine, F
   // not wait.
   app.DeviceWait.Limit = commandLine.PortWait;
   if (commandLine.CommandLineJob == Job::Fetch) {
-    outcome = app.RunFetch(commandLine.FileName, run.Type);
+    outcome = app.RunFetch(commandLine.FileName, run.Type,
+                           commandLine.Full ? FetchReading::Whole : FetchReading::MayRepeat);
   } else if (commandLine.CommandLineJob == Job::Send) {
     outcome = app.RunSend(commandLine.FileName, run.Type, true);
   }

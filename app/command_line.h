@@ -20,6 +20,9 @@ struct CommandLine {
   std::optional<FileType> Type;    // chosen by the last switch that names one
   std::string FileName;            // the last parameter that is no switch, as written
   std::vector<std::string> Infos;  // information boxes, in the order met
+  // "--full": a fetch reads every record from the device, none from the
+  // archive's newest image.
+  bool Full = false;
 
   // --wait SEKUNDEN: how long the job waits for the device to be plugged in
   std::chrono::seconds PortWait{0};

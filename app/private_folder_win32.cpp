@@ -13,22 +13,31 @@
 
 namespace q470 {
 
+// The folder itself is opened, never what a reparse point leads to, and
+// only one of the user's own is taken: a junction or another user's folder
+// there would take the archive (and this access list) wherever they chose.
 bool MakePrivateFolder(const std::string& folder) {
-  std::wstring path = WideText(folder);
+  const std::wstring path = WideText(folder);
   if (CreateDirectoryW(path.c_str(), nullptr) == 0 && GetLastError() != ERROR_ALREADY_EXISTS) {
     return false;
   }
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return false;
-  }
+  const HANDLE h =
+      CreateFileW(path.c_str(), READ_CONTROL | WRITE_DAC,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
   const PACL acl = UserOnlyAccessList(true);
-  if (acl == nullptr) return false;
-  const DWORD result = SetNamedSecurityInfoW(
-      path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-      nullptr, nullptr, acl, nullptr);
-  LocalFree(acl);
-  return result == ERROR_SUCCESS;
+  const bool ok = acl != nullptr && GetFileInformationByHandle(h, &info) != 0 &&
+                  (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                  (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+                  IsOneOf(OwnerOf(h), UserOwnerSids()) &&
+                  SetSecurityInfo(h, SE_FILE_OBJECT,
+                                  DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, acl, nullptr) == ERROR_SUCCESS;
+  if (acl != nullptr) LocalFree(acl);
+  CloseHandle(h);
+  return ok;
 }
 
 }  // namespace q470

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/user_folders.h"
+#include "base/protected_links.h"
 
 namespace q470 {
 
@@ -36,6 +37,29 @@ bool IsOwnPlace(std::filesystem::path folder) {
   }
 }
 
+// Whether nobody else can put something in the way of `folder` (with its
+// separator): every link on its way passes the kernel's rule, every part of
+// it that lies in a sticky folder everyone may write is a folder trusted
+// there, and it is not itself in such a folder, where anyone may take its
+// name first. Parts not made yet are the ones we make.
+bool OthersCannotDivert(const std::string& folder) {
+  std::string reached = folder;
+  if (!FollowProtectedLinks(reached)) return false;
+  std::filesystem::path path = std::filesystem::path(reached).lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();
+  std::filesystem::path walked;
+  for (const std::filesystem::path& part : path) {
+    const std::string holder = walked.string();
+    walked /= part;
+    if (holder.empty() || !IsStickyOpenFolder(holder)) continue;
+    if (walked == path) return false;
+    struct stat info {};
+    if (::lstat(walked.c_str(), &info) != 0) continue;  // ours to make
+    if (!S_ISDIR(info.st_mode) || !TrustedInFolder(holder, info.st_uid)) return false;
+  }
+  return true;
+}
+
 // The account's own home; empty when it has none.
 std::string AccountHome() {
   const passwd* account = ::getpwuid(::geteuid());
@@ -55,8 +79,9 @@ std::string ProgramFolderOfExecutable() {
 
 // $XDG_DATA_HOME, else $HOME's, else the account's home's: the first where
 // both the folder named and the data folder in it are the effective user's
-// own. Never a shared folder such as /tmp, nor another user's home named by
-// an inherited environment.
+// own and nobody else can divert it. Never a shared folder such as /tmp (nor
+// a link that another user put there), nor another user's home named by an
+// inherited environment.
 std::string UserDataFolder() {
   struct Place {
     std::string named;  // by the environment or the account
@@ -70,10 +95,14 @@ std::string UserDataFolder() {
   if (const std::string home = AccountHome(); !home.empty())
     places.push_back({home, home + "/.local/share/Quillon470/"});
   for (const Place& place : places) {
-    if (!IsOwnPlace(place.named) || !IsOwnPlace(place.folder)) continue;
+    if (!IsOwnPlace(place.named) || !IsOwnPlace(place.folder) ||
+        !OthersCannotDivert(place.folder)) {
+      continue;
+    }
     std::error_code ec;
     std::filesystem::create_directories(place.folder, ec);
-    return place.folder;
+    // Again on what is there now: something may have taken a name meanwhile.
+    if (OthersCannotDivert(place.folder)) return place.folder;
   }
   return "";
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/user_folders.h"
+#include "base/reparse_points_win32.h"
 #include "base/wide_text.h"
 
 namespace q470 {
@@ -68,12 +69,14 @@ std::string ProgramFolderOfExecutable() {
   }
 }
 
+// None where another user's reparse point is on the way to it.
 std::string UserDataFolder() {
   const std::string local = Environment(L"LOCALAPPDATA");
   const std::string base = local.empty() ? TempFolder() : WithTrailingBackslash(local);
   const std::string folder = base + "Quillon470\\";
+  if (!ReparsePointsTrusted(folder)) return "";
   CreateDirectoryW(WideText(folder).c_str(), nullptr);  // already there is fine
-  return folder;
+  return ReparsePointsTrusted(folder) ? folder : "";
 }
 
 // An installer puts the programs below "Program Files", which an

@@ -9,7 +9,7 @@ enum class ExitStatus : int {
   NoAnswer = 1,       // "Keine Antwort vom KT470"
   LinkFailed = 2,     // adapter or port not found, port refused its settings
   FileError = 3,      // customer file missing/unreadable/not ZIV, "Schreibfehler"
-  DeviceRefused = 4,  // "Speicherfehler / -Überlauf"
+  DeviceRefused = 4,  // any refusal: a customer, the deletion, the counts of a fetch
   NoJob = 64,         // no job switch, only "/S2", unknown option
 };
 

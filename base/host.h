@@ -7,9 +7,6 @@
 #include <chrono>
 #include <string>
 
-#include "base/exit_status.h"
-#include "base/outcome.h"
-
 namespace q470 {
 
 class Host {
@@ -32,25 +29,17 @@ class Host {
   // "Bestätigung" box with "&Ja" and "&Nein"; true only on "&Ja".
   virtual bool Confirm(const std::string& text) = 0;
 
-  // A box is shown when the job meets its cause, as the job may go on
-  // afterwards (a fetch still writes ZIVID.txt after "Keine Antwort vom
-  // KT470"). The first box of a failure decides the job's Outcome.
+  // The three boxes only show: what a failure means for the job's outcome
+  // is the job's to decide (FirstFailure, base/outcome.h).
 
   // "Fehler" box.
-  void ShowError(const std::string& text, ExitStatus why) {
-    Record(text, why);
-    ErrorBox(text);
-  }
+  void ShowError(const std::string& text) { ErrorBox(text); }
   // "Fehler" box whose second line says why (`reason`; none when empty).
-  void ShowError(const std::string& text, const std::string& reason, ExitStatus why) {
-    Record(text, why);
+  void ShowError(const std::string& text, const std::string& reason) {
     ErrorBoxWithReason(text, reason);
   }
-  // "Informationen" box. `why` is Ok for a box that reports no failure.
-  void ShowInfo(const std::string& text, ExitStatus why) {
-    Record(text, why);
-    InfoBox(text);
-  }
+  // "Informationen" box.
+  void ShowInfo(const std::string& text) { InfoBox(text); }
 
   // Let the front end process what is pending, blocking until the port has
   // input, the next 100 ms timer tick is due, or a user event arrives.
@@ -67,11 +56,6 @@ class Host {
     ProcessMessages(wait);
   }
 
-  // What the boxes since the last ClearFailure decided: the first failure.
-  const Outcome& Recorded() const { return outcome_; }
-  ExitStatus Failure() const { return outcome_.Status; }
-  void ClearFailure() { outcome_ = Outcome{}; }
-
  protected:
   virtual void ErrorBox(const std::string& text) = 0;
   // A front end that shows the reason apart (the CLI's "Hinweis:") overrides this.
@@ -79,12 +63,6 @@ class Host {
     ErrorBox(reason.empty() ? text : text + "\n" + reason);
   }
   virtual void InfoBox(const std::string& text) = 0;
-
- private:
-  void Record(const std::string& text, ExitStatus why) {
-    if (outcome_.Status == ExitStatus::Ok && why != ExitStatus::Ok) outcome_ = {why, text};
-  }
-  Outcome outcome_;
 };
 
 }  // namespace q470

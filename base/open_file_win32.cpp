@@ -6,6 +6,7 @@
 #include <aclapi.h>
 
 #include "base/open_file.h"
+#include "base/reparse_points_win32.h"
 #include "base/user_only_access_win32.h"
 #include "base/wide_text.h"
 
@@ -27,8 +28,15 @@ std::FILE* StreamOf(HANDLE h, int flags, const char* mode) {
 }  // namespace
 
 // A new file gets the access list at creation; one that is there already
-// gets it before it is emptied (a failure leaves it as it was).
+// gets it before it is emptied (a failure leaves it as it was). Reparse
+// points another user made are not followed, and the file itself is opened,
+// never what a reparse point put there since leads to. A file on a disk
+// that is there already must be the user's own: its owner could change any
+// access list back and read the trace. A console or a pipe the user names
+// is written as it is, and so is a file on a volume without access lists
+// (FAT), which has neither owner nor list.
 std::FILE* OpenPrivateFileForWriting(const std::string& name) {
+  if (!ReparsePointsTrusted(name)) return nullptr;
   const PACL acl = UserOnlyAccessList(false);
   if (acl == nullptr) return nullptr;
   SECURITY_DESCRIPTOR descriptor{};
@@ -37,16 +45,20 @@ std::FILE* OpenPrivateFileForWriting(const std::string& name) {
   if (InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) != 0 &&
       SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) != 0 &&
       SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED) != 0) {
-    h = CreateFileW(WideText(name).c_str(), GENERIC_WRITE | WRITE_DAC, FILE_SHARE_READ, &attributes,
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    h = CreateFileW(WideText(name).c_str(), GENERIC_WRITE | WRITE_DAC | READ_CONTROL,
+                    FILE_SHARE_READ, &attributes, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   }
   const bool existed = h != INVALID_HANDLE_VALUE && GetLastError() == ERROR_ALREADY_EXISTS;
   bool ok = h != INVALID_HANDLE_VALUE;
-  if (ok && existed) {
-    ok = SetSecurityInfo(h, SE_FILE_OBJECT,
+  if (ok && existed && GetFileType(h) == FILE_TYPE_DISK) {
+    const bool madeOurs =
+        !KeepsAccessLists(h) ||
+        (IsOneOf(OwnerOf(h), UserOwnerSids()) &&
+         SetSecurityInfo(h, SE_FILE_OBJECT,
                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                         nullptr, acl, nullptr) == ERROR_SUCCESS &&
-         SetEndOfFile(h) != 0;
+                         nullptr, acl, nullptr) == ERROR_SUCCESS);
+    ok = !IsReparsePoint(h) && madeOurs && SetEndOfFile(h) != 0;
   }
   LocalFree(acl);
   if (!ok) {

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <climits>
@@ -14,6 +15,8 @@ namespace {
 
 // Linux gives up after as many links in one path.
 constexpr int kMaxLinksFollowed = 40;
+// statfs's f_type of /proc (linux/magic.h).
+constexpr long kProcFileSystem = 0x9fa0;
 
 // The parts between slashes, empty ones and "." dropped.
 std::deque<std::string> PartsOf(const std::string& path) {
@@ -34,13 +37,10 @@ std::string Joined(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// The kernel's rule: a sticky folder that others may write trusts only
-// links of our own and of the folder's owner.
-bool MayFollow(const std::string& folder, const struct stat& link) {
-  struct stat holder {};
-  if (::stat(folder.empty() ? "." : folder.c_str(), &holder) != 0) return false;
-  const bool open = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
-  return !open || link.st_uid == ::geteuid() || link.st_uid == holder.st_uid;
+bool InProcFileSystem(const std::string& folder) {
+  struct statfs info {};
+  return ::statfs(folder.empty() ? "." : folder.c_str(), &info) == 0 &&
+         static_cast<long>(info.f_type) == kProcFileSystem;
 }
 
 bool ReadLink(const std::string& path, std::string& text) {
@@ -51,11 +51,10 @@ bool ReadLink(const std::string& path, std::string& text) {
   return true;
 }
 
-}  // namespace
-
 // The walk keeps `reached` free of links, so ".." in it is the parent the
 // kernel would reach, and its folder is the one a link's rule is checked in.
-bool FollowProtectedLinks(std::string& path) {
+bool Walk(std::string& path, bool keepKernelLink, bool& endsInLink) {
+  endsInLink = false;
   if (path.empty()) return true;
   std::string reached = path.front() == '/' ? "/" : "";
   std::deque<std::string> rest = PartsOf(path);
@@ -77,10 +76,14 @@ bool FollowProtectedLinks(std::string& path) {
       for (const std::string& left : rest) reached = Joined(reached, left);
       break;
     }
-    std::string text;
-    if (++followed > kMaxLinksFollowed || !MayFollow(reached, info) || !ReadLink(next, text)) {
-      return false;
+    if (++followed > kMaxLinksFollowed || !TrustedInFolder(reached, info.st_uid)) return false;
+    if (keepKernelLink && rest.empty() && !endsInSlash && InProcFileSystem(reached)) {
+      reached = next;
+      endsInLink = true;
+      break;
     }
+    std::string text;
+    if (!ReadLink(next, text)) return false;
     // assign(1, c) rather than = "/": GCC 12 at -O3 warns falsely of overlap.
     if (text.front() == '/') reached.assign(1, '/');
     const std::deque<std::string> inLink = PartsOf(text);
@@ -90,6 +93,36 @@ bool FollowProtectedLinks(std::string& path) {
   if (endsInSlash) reached += '/';
   path = reached;
   return true;
+}
+
+}  // namespace
+
+bool FollowProtectedLinks(std::string& path) {
+  bool endsInLink = false;
+  return Walk(path, false, endsInLink);
+}
+
+bool FollowProtectedLinksToOpen(std::string& path, bool& endsInLink) {
+  return Walk(path, true, endsInLink);
+}
+
+bool IsStickyOpenFolder(const std::string& folder) {
+  struct stat holder {};
+  return ::stat(folder.empty() ? "." : folder.c_str(), &holder) == 0 &&
+         (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
+}
+
+// The kernel's rule: a sticky folder that others may write trusts only
+// what belongs to us or to the folder's owner.
+bool TrustedInFolder(const std::string& folder, uid_t owner) {
+  struct stat holder {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &holder) != 0) return false;
+  const bool open = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
+  return !open || owner == ::geteuid() || owner == holder.st_uid;
+}
+
+bool MayWriteExisting(const std::string& folder, uid_t owner, mode_t mode) {
+  return !(S_ISREG(mode) || S_ISFIFO(mode)) || TrustedInFolder(folder, owner);
 }
 
 }  // namespace q470

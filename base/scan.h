@@ -31,6 +31,8 @@ std::string FloatToText(double x, int width, int decimals);
 std::int32_t TextToInt(const std::string& text);
 // Real with "," or "." as decimal mark.
 double TextToFloat(const std::string& text);
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(char c);
 // a-z and the umlauts upper-cased; everything else (ß too) unchanged.
 std::string UpperCaseDe(const std::string& text);
 // True when the text holds a character other than a blank.

@@ -12,12 +12,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexDigitValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // "$" and hexadecimal digits; the 32 bits are read as a signed number.
 std::int32_t HexToInt(const std::string& fromDollar) {
   const std::string upper = UpperCaseDe(fromDollar);
@@ -54,6 +48,13 @@ std::int32_t DecimalToInt(const std::string& text) {
 bool IsFloatChar(char c) { return IsDigit(c) || c == ',' || c == '.'; }
 
 }  // namespace
+
+int HexDigitValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
 
 std::int32_t TextToInt(const std::string& text) {
   const std::size_t dollar = text.find('$');

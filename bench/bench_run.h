@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 extern char** environ;
 
 namespace q470::bench {
@@ -23,21 +25,15 @@ using Clock = std::chrono::steady_clock;
 // The demo device's fuels, customers and records of every type, the records
 // repeated to make `records` of them.
 inline std::string MemoryWithRecords(long records) {
-  std::ifstream demo(Q470_SOURCE_DIR "/examples/demo-memory.txt", std::ios::binary);
-  std::string header, line;
-  std::vector<std::string> recordLines;
-  while (std::getline(demo, line)) {
-    if (line.rfind("record ", 0) == 0) {
-      recordLines.push_back(line);
-    } else {
-      header += line + "\n";
-    }
-  }
-  std::string memory = header;
-  for (long i = 0; i < records && !recordLines.empty(); ++i) {
-    memory += recordLines[static_cast<std::size_t>(i) % recordLines.size()] + "\n";
-  }
-  return memory;
+  return test::MemoryWithRecords(Q470_SOURCE_DIR "/examples/demo-memory.txt", records);
+}
+
+// Whether two files hold the same bytes (both readable).
+inline bool SameFile(const std::string& a, const std::string& b) {
+  std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
+  if (!left || !right) return false;
+  return std::string(std::istreambuf_iterator<char>(left), {}) ==
+         std::string(std::istreambuf_iterator<char>(right), {});
 }
 
 struct Run {

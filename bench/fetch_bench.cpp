@@ -18,7 +18,13 @@
 //  - wake-ups: the voluntary context switches of the paced fetch per
 //    received byte, and while the device is silent (it never answers
 //    "R004"), the wake-ups a second of the program's main thread, the one
-//    that waits, and of all its threads.
+//    that waits, and of all its threads;
+//  - with --repeat NEW: a repeat fetch, paced, of the paced records plus NEW
+//    measured since the archive's image of them, beside a whole reading
+//    (--full) of the same device: each against the wire time of what it
+//    exchanges, and the repeat as a share of the whole.
+// The fetches above read the whole device (--full), as the first fetch of
+// a device does.
 // The bytes on the line are counted once from a trace of an unpaced fetch.
 // Exits with 1 when a measured fetch failed.
 //
@@ -31,7 +37,7 @@
 // (an older one, say) instead of this build's.
 //
 // usage: fetch-bench [--records N] [--paced-records N] [--syscalls] [--floor]
-//                    [--no-archive] [--cli PROGRAM] [--wine EXE [--com N]]
+//                    [--no-archive] [--repeat NEW] [--cli PROGRAM] [--wine EXE [--com N]]
 //   defaults: 20000 unpaced records, 100 paced records.
 
 #include <fcntl.h>
@@ -303,6 +309,89 @@ Run BareRequester(const std::string& device, const std::vector<std::string>& req
   return WaitMeasured(pid, start);
 }
 
+// The archive as it is after a fetch of the device: that fetch's image
+// alone.
+void ArchiveHolding(const fs::path& folder, const fs::path& image) {
+  const fs::path archive = folder / "data" / "Quillon470" / "archive";
+  std::error_code ignored;
+  fs::remove_all(archive, ignored);
+  fs::create_directories(archive);
+  fs::permissions(archive, fs::perms::owner_all);
+  fs::copy_file(image, archive / image.filename());
+}
+
+// A repeat fetch of `records` plus `added` measured since, beside a whole
+// reading of the same device, both paced; false when one failed.
+bool MeasureRepeat(const Program& program, const fs::path& folder, long records, long added,
+                   double startUp) {
+  const fs::path memory = folder / "repeat-memory.txt";
+  std::ofstream(memory, std::ios::binary) << MemoryWithRecords(records);
+  std::string addedRecords;
+  {
+    std::istringstream lines(MemoryWithRecords(added));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("record ", 0) == 0) addedRecords += line + "\n";
+    }
+  }
+  const fs::path measured = folder / "measured.txt";
+  std::ofstream(measured, std::ios::binary) << addedRecords;
+
+  // The image of the fetch before: the records without the new ones.
+  const fs::path archive = folder / "data" / "Quillon470" / "archive";
+  std::error_code ignored;
+  fs::remove_all(archive, ignored);
+  {
+    q470::test::SimProcess sim(memory.string(), program.SimArgs({}));
+    RunMeasured(program.Command(sim, {"/E3", program.File(folder / "before.dat")}));
+  }
+  fs::path image;
+  for (const auto& entry : fs::directory_iterator(archive, ignored)) image = entry.path();
+  if (image.empty()) return false;
+  const fs::path kept = folder / image.filename();
+  fs::copy_file(image, kept, fs::copy_options::overwrite_existing);
+
+  bool ended = true;
+  double walls[2] = {0, 0};
+  for (const bool whole : {false, true}) {
+    std::vector<std::string> how = {"/E3"};
+    if (whole) how.insert(how.begin(), "--full");
+    const std::vector<std::string> measuredArgs = {"--measured", measured.string()};
+    long sent = 0, received = 0, replies = 0;
+    std::vector<std::string> requests;
+    {
+      ArchiveHolding(folder, kept);
+      q470::test::SimProcess sim(memory.string(), program.SimArgs(measuredArgs));
+      const fs::path trace = folder / "repeat-trace.txt";
+      std::vector<std::string> rest = {"--trace", program.File(trace)};
+      rest.insert(rest.end(), how.begin(), how.end());
+      rest.push_back(program.File(folder / "count.dat"));
+      RunMeasured(program.Command(sim, rest));
+      CountTraceBytes(trace, sent, received, replies, requests);
+    }
+    ArchiveHolding(folder, kept);
+    std::vector<std::string> pacedArgs = measuredArgs;
+    pacedArgs.push_back("--pace");
+    q470::test::SimProcess sim(memory.string(), program.SimArgs(pacedArgs));
+    std::vector<std::string> rest = how;
+    rest.push_back(program.File(folder / (whole ? "whole.dat" : "repeat.dat")));
+    const Run run = RunMeasured(program.Command(sim, rest));
+    if (run.exitStatus != 0) ended = false;
+    const double wire = received / kBytesPerSecond;
+    walls[whole ? 1 : 0] = run.wallSeconds - startUp;
+    std::printf(
+        "%s of %ld records, %ld new (paced): exit %d, %zu requests, %ld bytes received, "
+        "wall %.2f s = %.3f x the wire time of its exchange (%.2f s)\n",
+        whole ? "whole reading (--full)" : "repeat fetch", records + added, added,
+        run.exitStatus, requests.size(), received, walls[whole ? 1 : 0],
+        walls[whole ? 1 : 0] / wire, wire);
+  }
+  std::printf("  the repeat fetch takes %.1f %% of the whole reading's time; files %s\n",
+              100 * walls[0] / walls[1],
+              q470::bench::SameFile(folder / "repeat.dat", folder / "whole.dat") ? "the same"
+                                                                                  : "DIFFER");
+  return ended && q470::bench::SameFile(folder / "repeat.dat", folder / "whole.dat");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -311,6 +400,7 @@ int main(int argc, char** argv) {
   bool syscalls = false;
   bool floor = false;
   bool archive = true;
+  long repeatNew = 0;
   Program program;
   program.linuxCli = Q470_BIN_DIR "/quillon470-cli";
   for (int i = 1; i < argc; ++i) {
@@ -324,6 +414,8 @@ int main(int argc, char** argv) {
       floor = true;
     } else if (std::strcmp(argv[i], "--no-archive") == 0) {
       archive = false;
+    } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+      repeatNew = std::atol(argv[++i]);
     } else if (std::strcmp(argv[i], "--cli") == 0 && i + 1 < argc) {
       program.linuxCli = argv[++i];
     } else if (std::strcmp(argv[i], "--wine") == 0 && i + 1 < argc) {
@@ -333,7 +425,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: fetch-bench [--records N] [--paced-records N] [--syscalls] [--floor] "
-                   "[--no-archive] [--cli PROGRAM] [--wine EXE [--com N]]\n");
+                   "[--no-archive] [--repeat NEW] [--cli PROGRAM] [--wine EXE [--com N]]\n");
       return 64;
     }
   }
@@ -378,8 +470,10 @@ int main(int argc, char** argv) {
     {
       q470::test::SimProcess sim(memory.string(), program.SimArgs({}));
       const fs::path trace = folder / "trace.txt";
-      RunMeasured(program.Command(
-          sim, {"--trace", program.File(trace), "/E3", program.File(folder / "count.dat")}));
+      std::vector<std::string> rest = {"--trace", program.File(trace), "/E3",
+                                       program.File(folder / "count.dat")};
+      rest.insert(rest.begin(), archive ? "--full" : "--no-archive");
+      RunMeasured(program.Command(sim, rest));
       CountTraceBytes(trace, sent, received, replies, requests);
     }
 
@@ -391,8 +485,10 @@ int main(int argc, char** argv) {
     {
       q470::test::SimProcess sim(memory.string(), program.SimArgs(simArgs));
       const fs::path out = folder / "mess.dat";
-      std::vector<std::string> rest = {"/E3", program.File(out)};
-      if (!archive) rest.insert(rest.begin(), "--no-archive");
+      // Without an archive every fetch reads whole (and an older program
+      // that knows no --full can be measured).
+      std::vector<std::string> rest = {archive ? "--full" : "--no-archive", "/E3",
+                                       program.File(out)};
       const pid_t server = program.UnderWine() ? WineServer() : -1;
       const double serverBefore = server > 0 ? ProcessorSeconds(server) : 0;
       run = RunMeasured(program.Command(sim, rest));
@@ -454,6 +550,9 @@ int main(int argc, char** argv) {
                   received > 0 ? static_cast<double>(calls) / received : 0.0);
     }
     if (paced) MeasureSilence(program, memory, folder, marker);
+  }
+  if (repeatNew > 0 && !MeasureRepeat(program, folder, pacedRecords, repeatNew, startUp)) {
+    fetchesEnded = false;
   }
   if (floor) {
     constexpr long kFloorBytes = 10000;

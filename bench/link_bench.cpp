@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   std::printf("kt470-sim on %s%s, %.1f s per loop\n", path.c_str(),
               pace ? " (replies paced at 9600 baud)" : "", seconds);
 
-  if (!link.OpenLink()) return 1;
+  if (!link.OpenLink().Opened()) return 1;
   link.PurgeInput();
   const Rate viaLink = LinkRoundTrips(link, seconds);
   link.CloseLink();
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   std::printf("DeviceLink / bare              : %8.2f\n", viaLink.PerSecond() / bare.PerSecond());
 
   // A device that stays silent: the wait lasts until the 10-tick time-out.
-  if (!link.OpenLink()) return 1;
+  if (!link.OpenLink().Opened()) return 1;
   const double cpuBefore = CpuSeconds(RUSAGE_SELF);
   const auto start = Clock::now();
   const bool answered = link.SendRequest("R004").Complete();

@@ -6,7 +6,7 @@ namespace q470 {
 
 const char kCliUsage[] =
     "Aufruf: quillon470-cli [--port PFAD] [--wait SEKUNDEN] [--trace DATEI] [--no-archive]\n"
-    "                      PARAMETER...\n"
+    "                      [--full] PARAMETER...\n"
     "        quillon470-cli --archive-list\n"
     "        quillon470-cli --from-archive ABBILD|latest /E|/E1|/E2|/E3 DATEI\n"
     "\n"
@@ -30,6 +30,9 @@ const char kCliUsage[] =
     "                 KT470_PORT); der Auftrag beginnt, sobald sie da ist\n"
     "  --trace DATEI  jedes gesendete und empfangene Byte mit Zeitstempel protokollieren\n"
     "  --no-archive   kein Abbild des Abrufs im Archiv ablegen\n"
+    "  --full         alle Messdaten vom KT470 lesen, auch die, die das neueste Abbild\n"
+    "                 im Archiv schon hat (sonst liest ein wiederholter Abruf nur die\n"
+    "                 neuen)\n"
     "  --archive-list die Abbilder im Archiv, das neueste zuerst: Zeitpunkt, Gerät,\n"
     "                 Messdaten, Kunden, Pfad (durch Tabulatoren getrennt)\n"
     "  --from-archive ABBILD|latest\n"
@@ -40,8 +43,8 @@ const char kCliUsage[] =
     "  --version      die Version\n"
     "\n"
     "Exit-Status: 0 Fertig, 1 keine Antwort vom KT470, 2 Verbindung nicht möglich,\n"
-    "3 Datei nicht lesbar oder nicht schreibbar, 4 KT470 hat einen Kunden abgelehnt,\n"
-    "64 kein Auftrag.\n";
+    "3 Datei nicht lesbar oder nicht schreibbar, 4 KT470 hat abgelehnt (einen Kunden,\n"
+    "das Löschen der Kundennummern oder das Lesen der Messdaten), 64 kein Auftrag.\n";
 
 namespace {
 
@@ -79,6 +82,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
       options.Version = true;
     } else if (arg == "--no-archive") {
       options.NoArchive = true;
+    } else if (arg == "--full") {
+      options.Full = true;
     } else if (arg == "--archive-list") {
       options.ArchiveList = true;
     } else if (Names(arg, "--from-archive")) {

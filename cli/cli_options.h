@@ -12,6 +12,7 @@ struct CliOptions {
   std::string PortPath;      // --port PATH: the device, instead of the lookup
   std::string TracePath;     // --trace FILE: every byte on the line
   bool NoArchive = false;    // --no-archive: the fetch keeps no image
+  bool Full = false;         // --full: the fetch reads every record from the device
   bool ArchiveList = false;  // --archive-list: list the archived images
   std::string FromArchive;   // --from-archive IMAGE|latest: the file from an image
 

@@ -57,16 +57,16 @@ int FetchFromArchive(const q470::CliOptions& options) {
   if (options.FromArchive == "latest" && NoArchiveFolder(folder))
     return static_cast<int>(q470::ExitStatus::FileError);
   q470::TerminalHost host(stdout, stderr, q470::StdoutIsTerminal(), nullptr);
-  q470::FetchFromArchive(host, folder, options.FromArchive,
-                         commandLine.Type.value_or(q470::FileType::Kompatibel),
-                         commandLine.FileName);
+  const q470::Outcome outcome =
+      q470::FetchFromArchive(host, folder, options.FromArchive,
+                             commandLine.Type.value_or(q470::FileType::Kompatibel),
+                             commandLine.FileName);
   host.Finish();
-  return static_cast<int>(host.Failure());
+  return static_cast<int>(outcome.Status);
 }
 
 int Run(const q470::CliOptions& options) {
   q470::CommandLine commandLine = q470::ParseCommandLine(options.Parameters);
-  if (options.PortWait.count() > 0) commandLine.PortWait = options.PortWait;
   // A fetch without a file would read the device and save nothing, and
   // office software would take the exit status 0 for a file.
   if (commandLine.CommandLineJob == q470::Job::Fetch && !q470::HasText(commandLine.FileName)) {
@@ -85,14 +85,17 @@ int Run(const q470::CliOptions& options) {
   std::unique_ptr<q470::ByteTrace> trace;
   if (!options.TracePath.empty()) {
     trace = std::make_unique<q470::ByteTrace>(options.TracePath);
+    // Refused before the port is opened: a job without its trace is no
+    // support case.
     if (!trace->IsOpen()) {
-      std::fprintf(stderr, "quillon470-cli: Trace-Datei %s nicht schreibbar\n",
-                   options.TracePath.c_str());
+      host.ShowError("Schreibfehler " + options.TracePath);
       return static_cast<int>(q470::ExitStatus::FileError);
     }
     app->Link.SetTrace(trace.get());
   }
 
+  commandLine.Full = commandLine.Full || options.Full;
+  if (options.PortWait.count() > 0) commandLine.PortWait = options.PortWait;
   const q470::Job job = commandLine.CommandLineJob;
   q470::ExitStatus status = q470::ExitStatus::NoJob;
   if (job == q470::Job::Fetch || job == q470::Job::Send || !commandLine.Infos.empty()) {

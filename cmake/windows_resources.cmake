@@ -13,4 +13,8 @@ function(quillon_windows_resources target description)
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
+  # The resource compiler reads the icon and the manifest, but the build
+  # does not see that: a changed one would leave the old in the program.
+  set(read_files ${QUILLON_ICON_FILE} ${ARG_MANIFEST})
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${read_files}")
 endfunction()

@@ -24,7 +24,8 @@ namespace q470 {
 class ByteTrace {
  public:
   // Creates or replaces the file, readable by the user alone: it holds every
-  // customer name.
+  // customer name. Where another user could have put something in its way,
+  // it is not opened (OpenPrivateFileForWriting).
   explicit ByteTrace(const std::string& fileName);
   ~ByteTrace();
   ByteTrace(const ByteTrace&) = delete;

@@ -11,6 +11,10 @@ namespace {
 constexpr std::uint8_t kEndMark = 0x0D;
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr int kReplyTicks = 10;
+// Reads of the port that dropping unasked bytes makes at most before a
+// request (a terminal hands out one line a read): a device that streams
+// without end cannot hold the request back for ever.
+constexpr int kMaxDropReads = 16;
 
 // The trace's word for a request that got no complete reply.
 std::string FailureNote(AnswerEnd end) {
@@ -30,16 +34,15 @@ std::string FailureNote(AnswerEnd end) {
 DeviceLink::DeviceLink(Host& host, PortFinder findPort)
     : host_(host), findPort_(std::move(findPort)) {}
 
-bool DeviceLink::OpenLink() {
-  if (Serial.Ready) return !failed_;
+LinkOpening DeviceLink::OpenLink() {
+  if (Serial.Ready) return {failed_ ? OpenEnd::NotOpened : OpenEnd::Opened, std::string()};
 
   lastLookup_ = findPort_ ? findPort_() : PortLookup{};
   PortNumber = lastLookup_.Number;
+  unaskedBytes_ = 0;
   if (PortNumber == 0) {
     failed_ = true;
-    host_.ShowError("KT470 USB Treiber nicht installiert !", NoPortReason(lastLookup_),
-                    ExitStatus::LinkFailed);
-    return false;
+    return {OpenEnd::NoPort, NoPortReason(lastLookup_)};
   }
 
   Serial.Port = PortNumber;
@@ -64,10 +67,8 @@ bool DeviceLink::OpenLink() {
                      std::to_string(holder->ProcessId) + ")");
       }
     }
-    host_.ShowError("KT470 nicht gefunden",
-                    OpenFailureReason(opened.Failure, device, lastLookup_.Source, holder),
-                    ExitStatus::LinkFailed);
-    return false;
+    return {OpenEnd::NotOpened,
+            OpenFailureReason(opened.Failure, device, lastLookup_.Source, holder)};
   }
   if (!Serial.Configure()) {
     // Release the port at once, or it would stay claimed until the program
@@ -75,9 +76,7 @@ bool DeviceLink::OpenLink() {
     Serial.Close();
     failed_ = true;
     if (trace_ != nullptr) trace_->Note("line settings refused by " + device);
-    host_.ShowError("Fehler beim Initialisieren der Schnittstelle COM" + std::to_string(PortNumber),
-                    ExitStatus::LinkFailed);
-    return false;
+    return {OpenEnd::NotConfigured, std::string()};
   }
   // The KT470 answers whether or not the driver sets them (many adapters
   // lack the lines): a refusal goes only into the trace, for support.
@@ -85,7 +84,7 @@ bool DeviceLink::OpenLink() {
   const bool rtsSet = Serial.SetRts(true);
   if (trace_ != nullptr && !dtrSet) trace_->Note("DTR refused by " + device);
   if (trace_ != nullptr && !rtsSet) trace_->Note("RTS refused by " + device);
-  return true;
+  return {};
 }
 
 void DeviceLink::CloseLink() {
@@ -93,6 +92,33 @@ void DeviceLink::CloseLink() {
   Serial.Close();
   // Nothing of this connection is handed to the next one.
   receivedAt_ = receivedEnd_ = 0;
+}
+
+void DeviceLink::Note(const std::string& text) {
+  if (trace_ != nullptr) trace_->Note(text);
+}
+
+void DeviceLink::DropUnasked() {
+  std::size_t dropped = 0;
+  std::size_t unasked = 0;
+  const auto drop = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (trace_ != nullptr) trace_->Received(received_[i]);
+      if (received_[i] != kLineFeed) ++unasked;
+    }
+    dropped += to - from;
+  };
+  drop(receivedAt_, receivedEnd_);
+  receivedAt_ = receivedEnd_ = 0;
+  for (int reads = 0; reads < kMaxDropReads; ++reads) {
+    const std::size_t got = Serial.Read(received_.data(), received_.size());
+    if (got == 0) break;
+    drop(0, got);
+  }
+  unaskedBytes_ += unasked;
+  if (trace_ != nullptr && unasked > 0) {
+    trace_->Note("dropped " + std::to_string(dropped) + " bytes that came before the request");
+  }
 }
 
 bool DeviceLink::NextByte(std::uint8_t& b, bool& mayRead) {
@@ -129,6 +155,10 @@ void DeviceLink::PurgeInput() {
 Answer DeviceLink::SendRequest(const std::string& command) {
   Answer answer;
   if (failed_) return answer;
+
+  // A line that arrived before its request (a reply after its time-out, a
+  // line nobody asked for) is never the answer to it.
+  DropUnasked();
 
   // The command and its end mark in one write. A write that failed needs
   // no word of its own: the device cannot answer what it did not get, and
@@ -182,21 +212,10 @@ Answer DeviceLink::SendRequest(const std::string& command) {
   if (!answer.Complete()) {
     failed_ = true;
     if (trace_ != nullptr) trace_->Note(FailureNote(answer.End));
-    host_.ShowInfo("Keine Antwort vom KT470", ExitStatus::NoAnswer);
-  } else {
-    if (trace_ != nullptr) trace_->Flush();
-    if (observer_) observer_(command, answer);
+  } else if (trace_ != nullptr) {
+    trace_->Flush();
   }
   return answer;
-}
-
-Answer OpenExchange(DeviceLink& link) {
-  link.PurgeInput();
-  Answer identification = link.SendRequest(command::kIdentification);
-  if (!identification.Complete()) return identification;
-  const Answer ready = link.SendRequest(command::kReady);
-  if (!ready.Complete()) return Answer{ready.End, std::string()};
-  return identification;
 }
 
 std::string NextField(const std::string& text, int& position) {

@@ -26,6 +26,21 @@ class ByteTrace;
 // memory (and, as its identification, the archive's file names).
 constexpr std::size_t kMaxReplyBytes = 2048;
 
+// How OpenLink ended. The link shows nothing: the words are the job's.
+enum class OpenEnd {
+  Opened,
+  NoPort,         // the lookup found no port of the adapter
+  NotOpened,      // the port would not open
+  NotConfigured,  // the port refused the line settings
+};
+struct LinkOpening {
+  OpenEnd End = OpenEnd::Opened;
+  // Why, in a sentence or two for the user (NoPort, NotOpened); may be empty.
+  std::string Reason;
+
+  bool Opened() const { return End == OpenEnd::Opened; }
+};
+
 class DeviceLink {
  public:
   DeviceLink(Host& host, PortFinder findPort);
@@ -34,18 +49,22 @@ class DeviceLink {
   int PortNumber = 0;
   int LineSpeed = 9600;
 
-  // Finds and opens the port; false (the box has been shown) when it failed.
-  [[nodiscard]] bool OpenLink();
+  // Finds and opens the port.
+  [[nodiscard]] LinkOpening OpenLink();
   void CloseLink();
   // Drops what the device sent unasked, waiting one tick for stragglers.
   void PurgeInput();
   // One request. After a failure the reply is what had arrived (nothing,
-  // once the link has failed before); the "Keine Antwort vom KT470" box has
-  // been shown.
+  // once the link has failed before), and its End says why.
   [[nodiscard]] Answer SendRequest(const std::string& command);
 
   // True from a failed opening or request until the next OpenLink.
   bool Failed() const { return failed_; }
+  // How many bytes the device sent that no request asked for (dropped before
+  // a request; the LF of a device that ends its replies with CR LF does not
+  // count), since the link was opened. A reading in which this grew cannot
+  // say which reply answered which request.
+  std::size_t UnaskedBytes() const { return unaskedBytes_; }
   // Ticks left of the current wait.
   int TicksLeft() const { return waitTicks_; }
 
@@ -57,11 +76,12 @@ class DeviceLink {
   // The lookup of the last OpenLink (for hints such as a missing driver).
   const PortLookup& LastLookup() const { return lastLookup_; }
   // Every byte sent and received goes to the trace when one is set.
-  void SetTrace(ByteTrace* trace) { trace_ = trace; }
-  // Every complete answer goes to the observer, with its command, while one
-  // is set: the fetch keeps what the device answered this way.
-  using AnswerObserver = std::function<void(const std::string& command, const Answer& answer)>;
-  void SetAnswerObserver(AnswerObserver observer) { observer_ = std::move(observer); }
+  void SetTrace(ByteTrace* trace) {
+    trace_ = trace;
+    Serial.Trace = trace;
+  }
+  // An event line in the trace, when one is set.
+  void Note(const std::string& text);
 
  private:
   Host& host_;
@@ -71,11 +91,13 @@ class DeviceLink {
   // when they are used up and `mayRead` allows it, from one read of all the
   // port holds now (which uses up `mayRead`: one read per wake-up).
   bool NextByte(std::uint8_t& b, bool& mayRead);
+  // Drops what arrived before the request about to be sent.
+  void DropUnasked();
 
   ByteTrace* trace_ = nullptr;
-  AnswerObserver observer_;
   bool failed_ = false;
   int waitTicks_ = 0;
+  std::size_t unaskedBytes_ = 0;
   // Received and not yet handed out: what follows a reply's CR waits here
   // for the next request. As large as a terminal's line buffer, so that one
   // read at the end of a wait takes all of a reply cut off before its CR.
@@ -83,11 +105,6 @@ class DeviceLink {
   std::size_t receivedAt_ = 0;
   std::size_t receivedEnd_ = 0;
 };
-
-// The opening of every job on an open link: what the device sent unasked is
-// dropped, then its identification ("R004", the answer handed back) and
-// "R002". Incomplete when the link failed on the way.
-Answer OpenExchange(DeviceLink& link);
 
 // The next ";"-separated field of `text` from the 1-based `position`, which
 // moves past the ";" (or past the end).

@@ -37,6 +37,7 @@ enum class Handshake { None, XonXoff, RtsCts, DtrDsr };
 // What only one platform keeps about the line (Windows: the flags word of
 // the device control block and the queue sizes), in serial_win32.h.
 struct SerialPlatformState;
+class ByteTrace;
 
 class TSerial {
  public:
@@ -56,6 +57,8 @@ class TSerial {
   bool NoErrorChar = true;
   // When not empty, Open opens this device instead of the node for `Port`.
   std::string DevicePath;
+  // Where the port notes how it waits for input, and why, when set.
+  ByteTrace* Trace = nullptr;
 
   // Fails as Busy, changing nothing, when this port is ready already.
   [[nodiscard]] OpenResult Open();

@@ -13,13 +13,18 @@
 // Wine's driver never raises EV_RXFLAG, and on a pseudo-terminal it ends
 // every WaitCommEvent at once, aborted (it cannot read the modem lines
 // there): waiting on it would spin. A port whose wait ends so is waited on
-// with a pending one-byte read instead, which wakes once per arrival.
+// with a pending one-byte read instead, which wakes once per arrival. The
+// trace says which way a port waits, and why.
+//
+// Every call on the port goes through its CommDriver (comm_driver_win32.h),
+// so that the tests can play a real driver's part.
 
 #include <windows.h>
 
 #include <cstddef>
 #include <cstring>
 
+#include "device/byte_trace.h"
 #include "device/serial.h"
 #include "device/serial_system.h"
 #include "device/serial_win32.h"
@@ -114,7 +119,7 @@ DCB BuildDcb(const TSerial& s) {
 bool ApplyDcb(const TSerial& s) {
   DCB dcb = BuildDcb(s);
   SetFlagsWord(dcb, s.PlatformState()->DcbFlags);
-  return SetCommState(AsHandle(s.Handle), &dcb) != 0;
+  return s.PlatformState()->Driver->SetCommState(AsHandle(s.Handle), &dcb) != 0;
 }
 
 bool StartsWithCom(const std::string& name) {
@@ -149,13 +154,54 @@ OpenFailure OpenFailureOf(DWORD error, const std::string& name) {
 
 // Finishes an overlapped transfer started by ReadFile or WriteFile: true
 // when it moved its bytes, with their number in `moved`.
-bool FinishTransfer(HANDLE port, BOOL started, OVERLAPPED& transfer, DWORD& moved) {
-  if (started) return GetOverlappedResult(port, &transfer, &moved, FALSE) != 0;
+bool FinishTransfer(CommDriver& driver, HANDLE port, BOOL started, OVERLAPPED& transfer,
+                    DWORD& moved) {
+  if (started) return driver.GetOverlappedResult(port, &transfer, &moved, FALSE) != 0;
   return GetLastError() == ERROR_IO_PENDING &&
-         GetOverlappedResult(port, &transfer, &moved, TRUE) != 0;
+         driver.GetOverlappedResult(port, &transfer, &moved, TRUE) != 0;
 }
 
+class WindowsCommDriver : public CommDriver {
+ public:
+  HANDLE Open(const char* name, DWORD flags) override {
+    return ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, flags,
+                         nullptr);
+  }
+  BOOL Close(HANDLE port) override { return ::CloseHandle(port); }
+  BOOL SetupComm(HANDLE port, DWORD inQueue, DWORD outQueue) override {
+    return ::SetupComm(port, inQueue, outQueue);
+  }
+  BOOL SetCommState(HANDLE port, DCB* dcb) override { return ::SetCommState(port, dcb); }
+  BOOL SetCommMask(HANDLE port, DWORD events) override { return ::SetCommMask(port, events); }
+  BOOL SetCommTimeouts(HANDLE port, COMMTIMEOUTS* timeouts) override {
+    return ::SetCommTimeouts(port, timeouts);
+  }
+  BOOL WaitCommEvent(HANDLE port, DWORD* events, OVERLAPPED* overlapped) override {
+    return ::WaitCommEvent(port, events, overlapped);
+  }
+  BOOL ReadFile(HANDLE port, void* buffer, DWORD count, OVERLAPPED* overlapped) override {
+    return ::ReadFile(port, buffer, count, nullptr, overlapped);
+  }
+  BOOL WriteFile(HANDLE port, const void* buffer, DWORD count, OVERLAPPED* overlapped) override {
+    return ::WriteFile(port, buffer, count, nullptr, overlapped);
+  }
+  BOOL GetOverlappedResult(HANDLE port, OVERLAPPED* overlapped, DWORD* moved, BOOL wait) override {
+    return ::GetOverlappedResult(port, overlapped, moved, wait);
+  }
+  BOOL CancelIoEx(HANDLE port, OVERLAPPED* overlapped) override {
+    return ::CancelIoEx(port, overlapped);
+  }
+  BOOL ClearCommError(HANDLE port, DWORD* errors, COMSTAT* status) override {
+    return ::ClearCommError(port, errors, status);
+  }
+};
+
 }  // namespace
+
+CommDriver& SystemCommDriver() {
+  static WindowsCommDriver windows;
+  return windows;
+}
 
 std::string TSerial::DeviceNameFor(std::int32_t port) {
   return "\\\\.\\COM" + std::to_string(port);
@@ -174,46 +220,84 @@ std::string TSerial::SystemErrorText(int code) {
 
 namespace {
 
+using Waiting = SerialPlatformState::Waiting;
+using Way = SerialPlatformState::Way;
+
+void Note(const TSerial& port, const std::string& text) {
+  if (port.Trace != nullptr) port.Trace->Note(text);
+}
+
+std::string ErrorWords(DWORD error) {
+  return "error " + std::to_string(error) + ", " +
+         TSerial::SystemErrorText(static_cast<int>(error));
+}
+
+// From now on this connection waits with a pending one-byte read, which
+// waits for its byte however long it takes, whatever time-outs the port had.
+void WaitByReadingFromNowOn(TSerial& port, const std::string& why) {
+  SerialPlatformState& state = *port.PlatformState();
+  state.WaitWay = Way::OneByteRead;
+  COMMTIMEOUTS untimed{};
+  state.Driver->SetCommTimeouts(AsHandle(port.Handle), &untimed);
+  Note(port, "wait for input: a pending one-byte read, as WaitCommEvent " + why);
+}
+
 // Takes note of a wait for input that has ended: the byte a read took, or
 // that the driver cannot wait for events on this port.
-void SettleInputWait(HANDLE port, SerialPlatformState& state) {
-  if (state.Pending == SerialPlatformState::Waiting::Nothing) return;
+void SettleInputWait(TSerial& port) {
+  SerialPlatformState& state = *port.PlatformState();
+  if (state.Pending == Waiting::Nothing) return;
   DWORD got = 0;
-  const bool done = GetOverlappedResult(port, &state.InputWait, &got, FALSE) != 0;
+  const bool done =
+      state.Driver->GetOverlappedResult(AsHandle(port.Handle), &state.InputWait, &got, FALSE) != 0;
   const DWORD error = done ? 0 : GetLastError();
   if (error == ERROR_IO_INCOMPLETE) return;
-  if (state.Pending == SerialPlatformState::Waiting::ForByte) {
+  const Waiting ended = state.Pending;
+  state.Pending = Waiting::Nothing;
+  if (ended == Waiting::ForByte) {
     state.ReadAheadHeld = done && got == 1;
-  } else if (error == ERROR_OPERATION_ABORTED && state.InputEvents == 0) {
-    // Nobody cancelled it: the driver gave up. The one-byte read waits for
-    // its byte however long it takes, whatever time-outs the port had.
-    state.WaitByReading = true;
-    COMMTIMEOUTS untimed{};
-    SetCommTimeouts(port, &untimed);
+    if (done && got == 0) {
+      // A read that does not wait (the driver ignored the time-outs): on it
+      // the waits would spin.
+      state.WaitWay = Way::Ticks;
+      Note(port,
+           "wait for input: the ticks alone, as the one-byte read ended at once without a "
+           "byte");
+    }
+  } else if (state.InputEvents == 0 && (done || error == ERROR_OPERATION_ABORTED)) {
+    // Nobody cancelled it, and no event ended it: the driver gave up. (An
+    // unplugged adapter ends it with an error of its own.)
+    WaitByReadingFromNowOn(
+        port, done ? "ended at once without an event" : "was aborted at once without an event");
   }
-  state.Pending = SerialPlatformState::Waiting::Nothing;
 }
 
 // Gives back a pending wait; what a read took stays held.
-void CancelInputWait(HANDLE port, SerialPlatformState& state) {
-  if (state.Pending == SerialPlatformState::Waiting::Nothing) return;
-  CancelIoEx(port, &state.InputWait);
+void CancelInputWait(TSerial& port) {
+  SerialPlatformState& state = *port.PlatformState();
+  if (state.Pending == Waiting::Nothing) return;
+  const HANDLE handle = AsHandle(port.Handle);
+  state.Driver->CancelIoEx(handle, &state.InputWait);
+  // The driver sets the event once it has given the wait back (at once, or
+  // earlier: then there was nothing to cancel).
   WaitForSingleObject(state.InputEvent, kCancelMilliseconds);
-  const bool byte = state.Pending == SerialPlatformState::Waiting::ForByte;
+  const bool byte = state.Pending == Waiting::ForByte;
   DWORD got = 0;
-  if (byte && GetOverlappedResult(port, &state.InputWait, &got, FALSE) != 0 && got == 1) {
+  if (byte && state.Driver->GetOverlappedResult(handle, &state.InputWait, &got, FALSE) != 0 &&
+      got == 1) {
     state.ReadAheadHeld = true;
   }
-  state.Pending = SerialPlatformState::Waiting::Nothing;
+  state.Pending = Waiting::Nothing;
 }
 
 // The bytes in the driver's queue; false when the line is gone.
-bool QueuedBytes(HANDLE port, std::size_t& queued) {
+bool QueuedBytes(TSerial& port, std::size_t& queued) {
   DWORD errors = 0;
   COMSTAT status{};
   // Also clears a pending line error, so reception goes on after it. It
   // fails once the adapter has been unplugged: that line will not answer.
-  if (ClearCommError(port, &errors, &status) == 0) return false;
+  if (port.PlatformState()->Driver->ClearCommError(AsHandle(port.Handle), &errors, &status) == 0)
+    return false;
   queued = status.cbInQue;
   return true;
 }
@@ -224,9 +308,10 @@ int TSerial::PollFd() {
   SerialPlatformState& state = *platform_;
   if (!Ready || state.InputEvent == nullptr) return -1;
   const HANDLE port = AsHandle(Handle);
-  SettleInputWait(port, state);
+  SettleInputWait(*this);
+  if (state.WaitWay == Way::Ticks) return -1;
   const int event = HandleToLong(state.InputEvent);
-  if (state.Pending != SerialPlatformState::Waiting::Nothing) return event;
+  if (state.Pending != Waiting::Nothing) return event;
   if (state.ReadAheadHeld) {
     SetEvent(state.InputEvent);  // a byte is there for Read
     return event;
@@ -237,23 +322,35 @@ int TSerial::PollFd() {
   state.InputWait.hEvent = state.InputEvent;
   state.InputEvents = 0;
   BOOL ended;
-  if (state.WaitByReading) {
-    state.Pending = SerialPlatformState::Waiting::ForByte;
-    ended = ReadFile(port, &state.ReadAhead, 1, nullptr, &state.InputWait);
+  if (state.WaitWay == Way::OneByteRead) {
+    state.Pending = Waiting::ForByte;
+    ended = state.Driver->ReadFile(port, &state.ReadAhead, 1, &state.InputWait);
   } else {
-    state.Pending = SerialPlatformState::Waiting::ForEvents;
-    ended = WaitCommEvent(port, &state.InputEvents, &state.InputWait);
+    state.Pending = Waiting::ForEvents;
+    ended = state.Driver->WaitCommEvent(port, &state.InputEvents, &state.InputWait);
   }
   if (ended != 0) {
-    SettleInputWait(port, state);
+    SettleInputWait(*this);
     SetEvent(state.InputEvent);  // ended at once: input is there already
-  } else if (GetLastError() != ERROR_IO_PENDING) {
-    // The port refuses to wait (an unplugged adapter does): wait for the
-    // tick, and let the next read find out what became of the line.
-    state.Pending = SerialPlatformState::Waiting::Nothing;
-    return -1;
+    return event;
   }
-  return event;
+  const DWORD error = GetLastError();
+  if (error == ERROR_IO_PENDING) return event;
+  state.Pending = Waiting::Nothing;
+  if (state.WaitWay == Way::Events && error == ERROR_OPERATION_ABORTED) {
+    // Refused as aborted before it began: a driver that gives every wait up
+    // (an unplugged adapter's refuses with an error of its own).
+    WaitByReadingFromNowOn(*this, "was refused as aborted");
+    return PollFd();
+  }
+  // The port refuses to wait (an unplugged adapter does): wait for the tick,
+  // and let the next read find out what became of the line.
+  if (!state.RefusalNoted) {
+    state.RefusalNoted = true;
+    Note(*this,
+         "wait for input: the ticks alone, as the port refused to wait: " + ErrorWords(error));
+  }
+  return -1;
 }
 
 TSerial::TSerial() : platform_(std::make_unique<SerialPlatformState>()) {
@@ -274,14 +371,14 @@ Opened OpenDevice(TSerial& port, const std::string& wanted) {
   SerialPlatformState& state = *port.PlatformState();
   state.InQueueInUse = state.InQueueSize;
   const std::string name = InDeviceNamespace(wanted);
-  const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  const HANDLE h = state.Driver->Open(name.c_str(), FILE_FLAG_OVERLAPPED);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return {0, static_cast<int>(error), OpenFailureOf(error, name)};
   }
   // Only a wish to the driver; some drivers (and Wine) ignore it.
-  SetupComm(h, static_cast<DWORD>(state.InQueueSize), static_cast<DWORD>(state.OutQueueSize));
+  state.Driver->SetupComm(h, static_cast<DWORD>(state.InQueueSize),
+                          static_cast<DWORD>(state.OutQueueSize));
   return {reinterpret_cast<std::intptr_t>(h), 0, OpenFailure::None};
 }
 
@@ -289,7 +386,17 @@ bool ApplySettings(TSerial& port) {
   port.PlatformState()->DcbFlags = FlagsWordOf(BuildDcb(port));
   if (port.Handle == 0 || !ApplyDcb(port)) return false;
   const HANDLE h = AsHandle(port.Handle);
-  if (SetCommMask(h, kReplyEndEvents) == 0) SetCommMask(h, kAnyByteEvents);
+  CommDriver& driver = *port.PlatformState()->Driver;
+  if (driver.SetCommMask(h, kReplyEndEvents) != 0) {
+    Note(port, "wait for input: WaitCommEvent, ended by the CR of a reply (EV_RXFLAG)");
+  } else {
+    const DWORD refused = GetLastError();
+    driver.SetCommMask(h, kAnyByteEvents);
+    Note(port,
+         "wait for input: WaitCommEvent, ended by every byte (EV_RXCHAR), as the driver "
+         "refused the CR's event (EV_RXFLAG): " +
+             ErrorWords(refused));
+  }
   return true;
 }
 
@@ -301,13 +408,13 @@ bool SetModemLine(TSerial& port, ModemLine line, bool on) {
 }
 
 void CloseDevice(TSerial& port) {
-  const HANDLE h = AsHandle(port.Handle);
   SerialPlatformState& state = *port.PlatformState();
-  CancelInputWait(h, state);
+  CancelInputWait(port);
   // Nothing of this connection is handed to the next one.
   state.ReadAheadHeld = false;
-  state.WaitByReading = false;
-  CloseHandle(h);
+  state.WaitWay = Way::Events;
+  state.RefusalNoted = false;
+  state.Driver->Close(AsHandle(port.Handle));
 }
 
 }  // namespace serial_system
@@ -315,27 +422,28 @@ void CloseDevice(TSerial& port) {
 bool TSerial::Write(const void* buffer, std::size_t count) {
   if (Handle == 0) return false;
   // Done before the next wait begins: the request is on its way.
+  CommDriver& driver = *platform_->Driver;
   OVERLAPPED transfer{};
   transfer.hEvent = platform_->TransferEvent;
   DWORD written = 0;
   const BOOL started =
-      WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), nullptr, &transfer);
-  return FinishTransfer(AsHandle(Handle), started, transfer, written) && written == count;
+      driver.WriteFile(AsHandle(Handle), buffer, static_cast<DWORD>(count), &transfer);
+  return FinishTransfer(driver, AsHandle(Handle), started, transfer, written) && written == count;
 }
 
 std::size_t TSerial::Read(void* buffer, std::size_t count) {
   if (!Ready || count == 0) return 0;
   SerialPlatformState& state = *platform_;
   const HANDLE port = AsHandle(Handle);
-  SettleInputWait(port, state);
+  SettleInputWait(*this);
   // Only what is queued: a read of more could wait for bytes that never come.
   std::size_t queued = 0;
-  if (!QueuedBytes(port, queued)) lineLost_ = true;
+  if (!QueuedBytes(*this, queued)) lineLost_ = true;
   // A one-byte read still pending would take a later byte ahead of these;
   // while nothing is queued it may go on waiting.
-  if (queued > 0 && state.Pending == SerialPlatformState::Waiting::ForByte) {
-    CancelInputWait(port, state);
-    if (!QueuedBytes(port, queued)) lineLost_ = true;
+  if (queued > 0 && state.Pending == Waiting::ForByte) {
+    CancelInputWait(*this);
+    if (!QueuedBytes(*this, queued)) lineLost_ = true;
   }
   auto* bytes = static_cast<std::uint8_t*>(buffer);
   std::size_t out = 0;
@@ -348,8 +456,9 @@ std::size_t TSerial::Read(void* buffer, std::size_t count) {
   OVERLAPPED transfer{};
   transfer.hEvent = state.TransferEvent;
   DWORD got = 0;
-  const BOOL started = ReadFile(port, bytes + out, static_cast<DWORD>(wanted), nullptr, &transfer);
-  return out + (FinishTransfer(port, started, transfer, got) ? got : 0);
+  const BOOL started =
+      state.Driver->ReadFile(port, bytes + out, static_cast<DWORD>(wanted), &transfer);
+  return out + (FinishTransfer(*state.Driver, port, started, transfer, got) ? got : 0);
 }
 
 // Read hands out a reply without its CR already.
@@ -358,9 +467,9 @@ std::size_t TSerial::ReadArrived(void* buffer, std::size_t count) { return Read(
 std::size_t TSerial::BytesWaiting() {
   if (!Ready) return 0;
   SerialPlatformState& state = *platform_;
-  SettleInputWait(AsHandle(Handle), state);
+  SettleInputWait(*this);
   std::size_t queued = 0;
-  if (!QueuedBytes(AsHandle(Handle), queued)) {
+  if (!QueuedBytes(*this, queued)) {
     lineLost_ = true;
     return 0;
   }

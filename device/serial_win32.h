@@ -7,11 +7,14 @@
 
 #include <cstdint>
 
+#include "device/comm_driver_win32.h"
 #include "device/serial.h"
 
 namespace q470 {
 
 struct SerialPlatformState {
+  // Windows itself, unless a test stands in a driver of its own before Open.
+  CommDriver* Driver = &SystemCommDriver();
   std::int32_t InQueueSize = 2048;
   std::int32_t OutQueueSize = 2048;
   // The input queue size asked for by the last Open, for the XON/XOFF limits.
@@ -29,12 +32,16 @@ struct SerialPlatformState {
   OVERLAPPED InputWait{};
   enum class Waiting { Nothing, ForEvents, ForByte } Pending = Waiting::Nothing;
   DWORD InputEvents = 0;  // what ended a wait for events
-  // A driver that ends every wait for events at once, aborted and without
-  // an event (Wine's on a pseudo-terminal), is waited on with a pending
-  // one-byte read instead; the byte it took waits here for Read.
-  bool WaitByReading = false;
+  // How this connection waits for input. A driver that ends every wait for
+  // events at once, aborted and without an event (Wine's on a
+  // pseudo-terminal), is waited on with a pending one-byte read instead;
+  // the byte it took waits here for Read. One whose read does not wait
+  // either leaves the ticks alone.
+  enum class Way { Events, OneByteRead, Ticks } WaitWay = Way::Events;
   std::uint8_t ReadAhead = 0;
   bool ReadAheadHeld = false;
+  // The trace has been told that this connection's port refuses to wait.
+  bool RefusalNoted = false;
 };
 
 // The Windows state of `port`.

@@ -27,21 +27,21 @@ const std::string& ItemOr(const std::vector<std::string>& list, int index,
 void TakeAnswer(DeviceImage& image, const std::string& command, const Answer& answer) {
   if (!answer.Complete()) return;
   const command::Asked asked = command::WhatIsAsked(command);
-  const ImageAnswer* kind = ImageAnswerFor(asked.What);
-  if (kind == nullptr) return;
-  switch (kind->How) {
-    case Kept::Reply: image.*kind->Reply = answer.Text; break;
+  const ImageAnswer* row = ImageAnswerFor(asked.What);
+  if (row == nullptr) return;
+  switch (asked.What->Answers) {
+    case command::Answered::Once: image.*row->Reply = answer.Text; break;
     // A fuel's reply is not tested for a refusal by the fetch: kept as it is.
-    case Kept::Numbered: {
-      std::vector<std::string>& list = image.*kind->Replies;
+    case command::Answered::Numbered: {
+      std::vector<std::string>& list = image.*row->Replies;
       if (asked.Index == static_cast<int>(list.size()) + 1) list.push_back(answer.Text);
       break;
     }
-    case Kept::UntilRefusal: Append(image.*kind->Replies, asked.Index, answer); break;
-    case Kept::ByIndex:
-      if (!answer.IsRefusal()) image.Blocks.emplace(asked.Index, answer.Text);
+    case command::Answered::UntilRefusal: Append(image.*row->Replies, asked.Index, answer); break;
+    case command::Answered::ByIndex:
+      if (!answer.IsRefusal()) (image.*row->ByIndex).emplace(asked.Index, answer.Text);
       break;
-    case Kept::Acknowledged: break;
+    case command::Answered::Acknowledged: break;
   }
 }
 
@@ -49,25 +49,26 @@ Answer AnswerFromImage(const DeviceImage& image, const std::string& command) {
   Answer answer;
   answer.End = AnswerEnd::Complete;
   const command::Asked asked = command::WhatIsAsked(command);
-  const ImageAnswer* kind = ImageAnswerFor(asked.What);
-  if (kind == nullptr) {
+  const ImageAnswer* row = ImageAnswerFor(asked.What);
+  if (row == nullptr) {
     answer.Text = kRefusal;
     return answer;
   }
-  switch (kind->How) {
-    case Kept::Reply: answer.Text = image.*kind->Reply; break;
-    case Kept::Numbered:
-      answer.Text = ItemOr(image.*kind->Replies, asked.Index - 1, kRefusal);
+  switch (asked.What->Answers) {
+    case command::Answered::Once: answer.Text = image.*row->Reply; break;
+    case command::Answered::Numbered:
+      answer.Text = ItemOr(image.*row->Replies, asked.Index - 1, kRefusal);
       break;
-    case Kept::UntilRefusal:
-      answer.Text = ItemOr(image.*kind->Replies, asked.Index, kRefusal);
+    case command::Answered::UntilRefusal:
+      answer.Text = ItemOr(image.*row->Replies, asked.Index, kRefusal);
       break;
-    case Kept::ByIndex: {
-      const auto block = image.Blocks.find(asked.Index);
-      answer.Text = block == image.Blocks.end() ? kRefusal : block->second;
+    case command::Answered::ByIndex: {
+      const std::map<std::int32_t, std::string>& byIndex = image.*row->ByIndex;
+      const auto found = byIndex.find(asked.Index);
+      answer.Text = found == byIndex.end() ? kRefusal : found->second;
       break;
     }
-    case Kept::Acknowledged: answer.Text = kAcknowledgement; break;
+    case command::Answered::Acknowledged: answer.Text = kAcknowledgement; break;
   }
   return answer;
 }

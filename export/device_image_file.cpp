@@ -1,102 +1,50 @@
 #include "export/device_image_file.h"
 
-#include <array>
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
-#include <string_view>
 
 #include "base/file_path.h"
 #include "base/open_file.h"
+#include "base/scan.h"
 #include "export/image_answers.h"
-#include "export/transfer_file.h"
+#include "export/image_format.h"
 
 namespace q470 {
 
 namespace {
 
-constexpr char kHeading[] =
-    "# Quillon 470: what the KT470 answered in one fetch (kt470-sim --memory plays it)";
-constexpr char kCrcKey[] = "crc32 ";
-constexpr char kFetchedKey[] = "fetched";
-constexpr char kProgramKey[] = "program";
-constexpr char kHexSuffix[] = ".hex";
-
-}  // namespace
-
-std::uint32_t Crc32(std::uint32_t crc, std::string_view bytes) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  crc ^= 0xFFFFFFFFu;
-  for (const char b : bytes) crc = table[(crc ^ static_cast<std::uint8_t>(b)) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
-
-namespace {
-
-std::string Hex8(std::uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
-  return text;
-}
-
-std::string ToHex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (const char c : bytes) {
-    const auto b = static_cast<std::uint8_t>(c);
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 0x0F];
-  }
-  return hex;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 bool FromHex(const std::string& hex, std::string& bytes) {
   if (hex.size() % 2 != 0) return false;
   bytes.clear();
   for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const int high = HexDigit(hex[i]);
-    const int low = HexDigit(hex[i + 1]);
+    const int high = HexDigitValue(hex[i]);
+    const int low = HexDigitValue(hex[i + 1]);
     if (high < 0 || low < 0) return false;
     bytes += static_cast<char>(high * 16 + low);
   }
   return true;
 }
 
-bool NeedsHex(const std::string& value) { return value.find_first_of("\r\n") != std::string::npos; }
-
-// "KEY VALUE", or "KEY.hex HEX" where the value would break the line.
-// `prefix` ("7 " for a block) stays readable in both.
-std::string Entry(const std::string& key, const std::string& prefix, const std::string& value) {
-  if (NeedsHex(value)) return key + kHexSuffix + " " + prefix + ToHex(value);
-  return key + " " + prefix + value;
+// One "KEY VALUE" line, "KEY.hex VALUE" telling that the value (past an
+// index, for an answer by index) is written in hexadecimal.
+struct EntryLine {
+  std::string Key;
+  std::string Value;
+  bool Hex = false;
+};
+bool SplitEntry(const std::string& line, EntryLine& entry) {
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string::npos) return false;
+  entry.Key = line.substr(0, blank);
+  entry.Value = line.substr(blank + 1);
+  const std::size_t suffix = sizeof kHexSuffix - 1;
+  entry.Hex = entry.Key.size() > suffix &&
+              entry.Key.compare(entry.Key.size() - suffix, suffix, kHexSuffix) == 0;
+  if (entry.Hex) entry.Key.resize(entry.Key.size() - suffix);
+  return true;
 }
-
-// A numbered reply "kk;TEXT" (a fuel's "kk;CODE;NAME") is written as
-// kt470-sim's "fuel TEXT"; any other reply whole under its command ("R401").
-std::string NumberedEntry(const ImageAnswer& kind, int number, const std::string& reply) {
-  const std::string numbered = ZeroPadded(number, 2) + ";";
-  if (reply.compare(0, numbered.size(), numbered) == 0)
-    return Entry(kind.Key, "", reply.substr(numbered.size()));
-  return Entry(kind.Command, "", reply);
-}
-
-const char* KeyOf(command::Asks what) { return ImageAnswerFor(what)->Key; }
 
 bool TwoDigits(const std::string& text, std::size_t at, int& value) {
   for (std::size_t i = at; i < at + 2; ++i)
@@ -132,22 +80,22 @@ class BodyParser {
 
   bool Line(const std::string& line) {
     if (line.empty() || line[0] == '#') return true;
-    const std::size_t blank = line.find(' ');
-    if (blank == std::string::npos) return false;
-    std::string key = line.substr(0, blank);
-    std::string value = line.substr(blank + 1);
-    const bool hex = key.size() > 4 && key.compare(key.size() - 4, 4, kHexSuffix) == 0;
-    if (hex) key.resize(key.size() - 4);
-
-    if (key == KeyOf(command::Asks::ContinuationBlock)) return Block(value, hex);
-    if (hex && !FromHex(std::string(value), value)) return false;
-    if (key == kFetchedKey) return Once(key) && !hex && ParseFetchTime(value, image_.Fetched);
+    EntryLine entry;
+    if (!SplitEntry(line, entry)) return false;
+    const std::string& key = entry.Key;
+    // An index stays readable before a value in hexadecimal.
+    for (const ImageAnswer& row : kImageAnswers)
+      if (row.ByIndex != nullptr && key == KeyOf(row)) return Indexed(row, entry.Value, entry.Hex);
+    std::string value = entry.Value;
+    if (entry.Hex && !FromHex(entry.Value, value)) return false;
+    if (key == kFetchedKey) return Once(key) && !entry.Hex && ParseFetchTime(value, image_.Fetched);
     if (key == kProgramKey) return Set(key, image_.Program, value);
-    for (const ImageAnswer& kind : kImageAnswers) {
-      if (kind.Key != nullptr && key == kind.Key) return Take(kind, key, value);
+    for (const ImageAnswer& row : kImageAnswers) {
+      if (row.Asked->Answers == command::Answered::Acknowledged) continue;
+      if (key == KeyOf(row)) return Take(row, key, value);
       // A numbered reply written whole, under its command.
-      if (kind.How == Kept::Numbered && key == kind.Command)
-        return Push(image_.*kind.Replies, value);
+      if (row.Asked->Answers == command::Answered::Numbered && key == row.Asked->Name)
+        return Push(image_.*row.Replies, value);
     }
     return false;
   }
@@ -155,22 +103,23 @@ class BodyParser {
   // Every entry that the file holds once is there.
   bool Complete() const {
     if (seen_.count(kFetchedKey) == 0 || seen_.count(kProgramKey) == 0) return false;
-    for (const ImageAnswer& kind : kImageAnswers)
-      if (kind.How == Kept::Reply && seen_.count(kind.Key) == 0) return false;
+    for (const ImageAnswer& row : kImageAnswers)
+      if (row.Asked->Answers == command::Answered::Once && seen_.count(KeyOf(row)) == 0)
+        return false;
     return true;
   }
 
  private:
-  bool Take(const ImageAnswer& kind, const std::string& key, const std::string& value) {
-    switch (kind.How) {
-      case Kept::Reply: return Set(key, image_.*kind.Reply, value);
-      case Kept::Numbered: {
-        std::vector<std::string>& list = image_.*kind.Replies;
+  bool Take(const ImageAnswer& row, const std::string& key, const std::string& value) {
+    switch (row.Asked->Answers) {
+      case command::Answered::Once: return Set(key, image_.*row.Reply, value);
+      case command::Answered::Numbered: {
+        std::vector<std::string>& list = image_.*row.Replies;
         return Push(list, ZeroPadded(static_cast<int>(list.size()) + 1, 2) + ";" + value);
       }
-      case Kept::UntilRefusal: return Push(image_.*kind.Replies, value);
-      case Kept::ByIndex:
-      case Kept::Acknowledged: break;
+      case command::Answered::UntilRefusal: return Push(image_.*row.Replies, value);
+      case command::Answered::ByIndex:
+      case command::Answered::Acknowledged: break;
     }
     return false;
   }
@@ -185,7 +134,7 @@ class BodyParser {
     return true;
   }
   // "INDEX TEXT"; the index is a whole number, a minus sign allowed.
-  bool Block(const std::string& value, bool hex) {
+  bool Indexed(const ImageAnswer& row, const std::string& value, bool hex) {
     const std::size_t gap = value.find(' ');
     const std::string index = value.substr(0, gap);
     std::string text = gap == std::string::npos ? std::string() : value.substr(gap + 1);
@@ -193,7 +142,7 @@ class BodyParser {
       return false;
     }
     if (hex && !FromHex(std::string(text), text)) return false;
-    return image_.Blocks.emplace(TextToInt(index), text).second;
+    return (image_.*row.ByIndex).emplace(TextToInt(index), text).second;
   }
 
   DeviceImage& image_;
@@ -202,79 +151,13 @@ class BodyParser {
 
 }  // namespace
 
-std::string FetchTimeText(const FetchTime& time) {
-  char text[40];
-  std::snprintf(text, sizeof text, " %02d:%02d:%02d", time.Hour, time.Minute, time.Second);
-  return DateToText(time.Day) + text;
-}
-
-namespace {
-
-// The entries in kt470-sim's order: fixed replies, fuels, customers, records,
-// blocks; the checksum last.
-LineList ImageLines(const DeviceImage& image) {
-  LineList lines;
-  for (const std::string& line : ImageHeadLines(image)) lines.push_back(line);
-  for (const std::string& record : image.Records) lines.push_back(RecordEntry(record));
-  for (const auto& [index, block] : image.Blocks) lines.push_back(BlockEntry(index, block));
-
-  std::uint32_t crc = 0;
-  for (const std::string& chunk : lines.Chunks()) crc = Crc32(crc, chunk);
-  lines.push_back(ChecksumEntry(crc));
-  return lines;
-}
-
-}  // namespace
-
-std::vector<std::string> ImageHeadLines(const DeviceImage& image) {
-  std::vector<std::string> lines{kHeading,
-                                 std::string(kFetchedKey) + " " + FetchTimeText(image.Fetched),
-                                 Entry(kProgramKey, "", image.Program)};
-  for (const ImageAnswer& kind : kImageAnswers) {
-    if (kind.What == command::Asks::Record) break;  // the head ends where the records begin
-    switch (kind.How) {
-      case Kept::Reply: lines.push_back(Entry(kind.Key, "", image.*kind.Reply)); break;
-      case Kept::Numbered: {
-        const std::vector<std::string>& list = image.*kind.Replies;
-        for (std::size_t i = 0; i < list.size(); ++i)
-          lines.push_back(NumberedEntry(kind, static_cast<int>(i) + 1, list[i]));
-        break;
-      }
-      case Kept::UntilRefusal:
-        for (const std::string& reply : image.*kind.Replies)
-          lines.push_back(Entry(kind.Key, "", reply));
-        break;
-      case Kept::ByIndex:
-      case Kept::Acknowledged: break;
-    }
-  }
-  return lines;
-}
-
-std::string RecordEntry(const std::string& record) {
-  return Entry(KeyOf(command::Asks::Record), "", record);
-}
-
-std::string BlockEntry(std::int32_t index, const std::string& block) {
-  return Entry(KeyOf(command::Asks::ContinuationBlock), RightAligned(index, 0) + " ", block);
-}
-
-std::string ChecksumEntry(std::uint32_t crc) { return kCrcKey + Hex8(crc); }
-
-std::string ImageText(const DeviceImage& image) {
-  const LineList lines = ImageLines(image);
-  std::string text;
-  for (const std::string& chunk : lines.Chunks()) text += chunk;
-  return text;
-}
-
 bool ParseImage(const std::string& bytes, DeviceImage& image) {
   // The last line is the checksum of everything before it.
-  const std::size_t crcLength = sizeof kCrcKey - 1 + 8 + 2;
+  const std::size_t crcLength = ChecksumEntry(0).size() + 2;
   if (bytes.size() < crcLength) return false;
   const std::size_t bodyLength = bytes.size() - crcLength;
   const std::string body = bytes.substr(0, bodyLength);
-  if (bytes.compare(bodyLength, crcLength, kCrcKey + Hex8(Crc32(0, body)) + "\r\n") != 0) {
+  if (bytes.compare(bodyLength, crcLength, ChecksumEntry(Crc32(0, body)) + "\r\n") != 0) {
     return false;
   }
 
@@ -313,8 +196,20 @@ ImageRead ReadImageFile(const std::string& path, DeviceImage& image) {
   return ParseImage(bytes, image) ? ImageRead::Ok : ImageRead::Damaged;
 }
 
-bool SaveImageFile(const std::string& path, const DeviceImage& image) {
-  return SaveLineList(path, ImageLines(image), FileAccess::OwnerOnly);
+std::string ImageIdentification(const std::string& path) {
+  std::ifstream in(FsPath(path), std::ios::binary);
+  const std::string key = KeyOf(*ImageAnswerFor(&command::Identification));
+  std::string line;
+  // It is the fourth line of every image; a few more lines cost nothing.
+  for (int i = 0; i < 8 && std::getline(in, line); ++i) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EntryLine entry;
+    if (!SplitEntry(line, entry) || entry.Key != key) continue;
+    std::string identification = entry.Value;
+    if (entry.Hex && !FromHex(entry.Value, identification)) return std::string();
+    return identification;
+  }
+  return std::string();
 }
 
 }  // namespace q470

@@ -1,5 +1,5 @@
 // What a fetch reads from the device and keeps for the record writer and the
-// transfer file. Lives as long as the window; texts are the device's bytes.
+// transfer file. Lives as long as its job; texts are the device's bytes.
 #pragma once
 
 #include <array>
@@ -35,9 +35,8 @@ struct FetchState {
   // may be named by a record's customer reference.
   std::int32_t CustomersRead = 0;
 
-  LineList ListKompatibel;
-  LineList ListZiv;
-  LineList ListCsv;
+  // The lines of the transfer file being made, in the fetch's file type.
+  LineList Lines;
 };
 
 }  // namespace q470

@@ -4,82 +4,100 @@
 #include <fstream>
 
 #include "base/file_path.h"
-#include "export/device_image_file.h"
 
 namespace q470 {
 
+namespace {
+
+std::uint32_t RowOf(const ImageAnswer& row) {
+  return static_cast<std::uint32_t>(&row - std::begin(kImageAnswers));
+}
+
+}  // namespace
+
 ImageRecorder::ImageRecorder(const std::string& folder, const std::string& program)
     : file_(std::make_unique<StagedFile>(folder, FileAccess::OwnerOnly)),
-      blocks_(std::make_unique<StagedFile>(folder, FileAccess::OwnerOnly)) {
+      spill_(std::make_unique<StagedFile>(folder, FileAccess::OwnerOnly)),
+      writer_([this](std::string_view bytes) { return file_->Write(bytes); }) {
   head_.Program = program;
 }
 
-bool ImageRecorder::Ok() const { return ok_ && file_->Ok() && (!blocks_ || blocks_->Ok()); }
-
-void ImageRecorder::Write(const std::string& line) {
-  const std::string bytes = line + "\r\n";
-  crc_ = Crc32(crc_, bytes);
-  if (!file_->Write(bytes)) ok_ = false;
+bool ImageRecorder::Ok() const {
+  return ok_ && writer_.Ok() && file_->Ok() && (!spill_ || spill_->Ok());
 }
 
-// Everything that comes before the records has been answered when the
-// first record or block arrives.
-void ImageRecorder::WriteHead() {
-  if (headWritten_) return;
-  headWritten_ = true;
-  for (const std::string& line : ImageHeadLines(head_)) Write(line);
+std::size_t ImageRecorder::RecordCount() const {
+  return listed_[RowOf(*ImageAnswerFor(&command::Record))];
+}
+
+// Everything of the head has been answered when the first answer of the
+// body arrives.
+void ImageRecorder::StartBody() {
+  if (bodyStarted_) return;
+  bodyStarted_ = true;
+  writer_.Head(head_);
 }
 
 void ImageRecorder::Take(const std::string& command, const Answer& answer) {
   if (!answer.Complete() || completed_) return;
   const command::Asked asked = command::WhatIsAsked(command);
-  switch (asked.What) {
-    // Records are read from index 0 up to the first refusal.
-    case command::Asks::Record:
-      if (answer.IsRefusal() || asked.Index < 0 ||
-          static_cast<std::size_t>(asked.Index) != records_) {
-        return;
-      }
-      WriteHead();
-      Write(RecordEntry(answer.Text));
-      ++records_;
-      return;
-    // Kept once, however often records name it; placed in order at the end.
-    case command::Asks::ContinuationBlock: {
-      if (answer.IsRefusal()) return;
-      if (!blocksSeen_.insert(asked.Index).second) return;
-      WriteHead();
-      const std::string bytes = BlockEntry(asked.Index, answer.Text) + "\r\n";
-      if (!blocks_->Write(bytes)) ok_ = false;
-      blockIndex_.push_back({asked.Index, blockBytes_, static_cast<std::uint32_t>(bytes.size())});
-      blockBytes_ += bytes.size();
+  const ImageAnswer* row = ImageAnswerFor(asked.What);
+  if (row == nullptr || row->Part == ImagePart::Head) {
+    TakeAnswer(head_, command, answer);
+    return;
+  }
+  // The body keeps a refusal as the absence of its answer.
+  if (answer.IsRefusal()) return;
+  switch (asked.What->Answers) {
+    // From index 0 up to the first refusal.
+    case command::Answered::UntilRefusal: {
+      std::size_t& listed = listed_[RowOf(*row)];
+      if (asked.Index < 0 || static_cast<std::size_t>(asked.Index) != listed) return;
+      StartBody();
+      writer_.Entry(*row, answer.Text);
+      ++listed;
       return;
     }
-    default: TakeAnswer(head_, command, answer); return;
+    case command::Answered::ByIndex: Spill(RowOf(*row), asked.Index, answer.Text); return;
+    // Never in the body.
+    case command::Answered::Once:
+    case command::Answered::Numbered:
+    case command::Answered::Acknowledged: return;
   }
+}
+
+// Kept once, however often records name it.
+void ImageRecorder::Spill(std::uint32_t row, std::int32_t index, const std::string& reply) {
+  const std::uint64_t key = std::uint64_t{row} << 32 | static_cast<std::uint32_t>(index);
+  if (!spilledSeen_.insert(key).second) return;
+  StartBody();
+  if (!spill_->Write(reply)) ok_ = false;
+  spilled_.push_back({row, index, spillBytes_, static_cast<std::uint32_t>(reply.size())});
+  spillBytes_ += reply.size();
 }
 
 bool ImageRecorder::Complete() {
   if (completed_) return Ok();
   completed_ = true;
-  WriteHead();
-  if (!blocks_->Close()) ok_ = false;
+  StartBody();
+  if (!spill_->Close()) ok_ = false;
   if (!Ok()) return false;
-  std::sort(blockIndex_.begin(), blockIndex_.end(),
-            [](const BlockAt& a, const BlockAt& b) { return a.index < b.index; });
-  std::ifstream spilled(FsPath(blocks_->TempPath()), std::ios::binary);
-  std::string bytes;
-  for (const BlockAt& block : blockIndex_) {
-    bytes.resize(block.length);
-    spilled.seekg(static_cast<std::streamoff>(block.offset));
-    if (!spilled.read(bytes.data(), block.length)) return ok_ = false;
-    crc_ = Crc32(crc_, bytes);
-    if (!file_->Write(bytes)) return ok_ = false;
+  std::sort(spilled_.begin(), spilled_.end(), [](const Spilled& a, const Spilled& b) {
+    return a.row != b.row ? a.row < b.row : a.index < b.index;
+  });
+  std::ifstream in(FsPath(spill_->TempPath()), std::ios::binary);
+  std::string reply;
+  for (const Spilled& answer : spilled_) {
+    reply.resize(answer.length);
+    in.seekg(static_cast<std::streamoff>(answer.offset));
+    if (!in.read(reply.data(), answer.length)) return ok_ = false;
+    writer_.Entry(kImageAnswers[answer.row], answer.index, reply);
+    if (!writer_.Ok()) return false;
   }
-  spilled.close();
-  blocks_.reset();  // its temporary file goes
-  if (!file_->Write(ChecksumEntry(crc_) + "\r\n")) ok_ = false;
-  return ok_;
+  in.close();
+  spill_.reset();  // its temporary file goes
+  writer_.End();
+  return Ok();
 }
 
 StagedFile::Named ImageRecorder::Publish(const std::string& path) {

@@ -55,8 +55,10 @@ void StagedFile::WritePending() {
 bool StagedFile::Close() {
   if (!ok_ || closed_) return ok_;
   WritePending();
-  // The name it gets replaces no file, so there are no permissions to take over.
-  ok_ = transfer_file::FlushToDisk(file_, access_, tempPath_);
+  // The name it gets replaces no file: it gets what a new file gets.
+  ok_ = transfer_file::GiveTargetsAccess(file_, tempPath_, tempPath_, access_,
+                                         transfer_file::TargetFound{}) &&
+        transfer_file::FlushToDisk(file_);
   closed_ = true;
   if (!transfer_file::CloseFile(file_)) ok_ = false;
   return ok_;

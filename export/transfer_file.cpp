@@ -17,7 +17,8 @@ bool SaveLineList(const std::string& path, const LineList& lines, FileAccess acc
   using transfer_file::FileId;
   using transfer_file::kNoFile;
   std::string target = path;
-  if (target.empty() || !transfer_file::ResolveTarget(target)) return false;
+  transfer_file::TargetFound found;
+  if (target.empty() || !transfer_file::ResolveTarget(target, found)) return false;
   const std::string folder = transfer_file::FolderOf(target);
   std::string tempPath;
   std::optional<RemovedOnTermination> noted;  // until the rename is done
@@ -32,7 +33,8 @@ bool SaveLineList(const std::string& path, const LineList& lines, FileAccess acc
       break;
     }
   }
-  ok = ok && transfer_file::FlushToDisk(file, access, target);
+  ok = ok && transfer_file::GiveTargetsAccess(file, tempPath, target, access, found) &&
+       transfer_file::FlushToDisk(file);
   if (!transfer_file::CloseFile(file)) ok = false;
   if (ok) ok = transfer_file::ReplaceTarget(tempPath, target);
   if (!ok) {

@@ -18,6 +18,24 @@ namespace {
 
 int AsFd(FileId file) { return static_cast<int>(file); }
 
+// The process's umask, read where /proc shows it, as setting it to read it
+// would change it for a moment for every thread.
+mode_t CreationMask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  const mode_t mask = ::umask(077);
+  ::umask(mask);
+  return mask;
+}
+
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -28,22 +46,29 @@ std::string FolderOf(const std::string& path) {
 // Links are followed where the kernel's protected_symlinks rule allows,
 // each relative one against its own folder; the end need not exist yet (a
 // dangling link creates it). What is there already must be a regular file:
-// a rename would put a file in place of a device, a FIFO or a socket.
-bool ResolveTarget(std::string& path) {
+// a rename would put a file in place of a device, a FIFO or a socket. A
+// file that a stranger put into a sticky folder everyone may write is not
+// replaced either (protected_regular): the new file would be theirs.
+bool ResolveTarget(std::string& path, TargetFound& found) {
   std::string target = path;
   if (!FollowProtectedLinks(target)) return false;
   struct stat info {};
-  if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  if (::lstat(target.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode) || !MayWriteExisting(FolderOf(target), info.st_uid, info.st_mode))
+      return false;
+    found.Exists = true;
+    found.Mode = info.st_mode & 07777;
+    found.Owner = info.st_uid;
+    found.Group = info.st_gid;
+  }
   path = target;
   return true;
 }
 
-// The mode that a newly created file of the program gets: 0644 less the
-// umask, or 0600 for the user alone (set at creation: never readable by
-// others, not even for a moment).
-Created CreateNew(const std::string& path, FileAccess access, FileId& file) {
-  const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+// 0600 whatever the save is for: the file gets its real permissions only
+// once it is complete (GiveTargetsAccess).
+Created CreateNew(const std::string& path, FileAccess, FileId& file) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) {
     file = fd;
     return Created::Ok;
@@ -64,15 +89,18 @@ bool WriteAll(FileId file, const char* data, std::size_t size) {
   return true;
 }
 
-// A replaced shared file keeps its permissions; a private one stays private.
-bool FlushToDisk(FileId file, FileAccess access, const std::string& target) {
-  struct stat old {};
-  if (access == FileAccess::Shared && ::stat(target.c_str(), &old) == 0 &&
-      ::fchmod(AsFd(file), old.st_mode & 07777) != 0) {
-    return false;
-  }
-  return ::fsync(AsFd(file)) == 0;
+// A file of root's would lock the user out of their own, so root gives it
+// the replaced file's owner and group. The owner first: a change of owner
+// drops the set-id bits.
+bool GiveTargetsAccess(FileId file, const std::string&, const std::string&, FileAccess access,
+                       const TargetFound& found) {
+  const int fd = AsFd(file);
+  if (found.Exists && ::geteuid() == 0 && ::fchown(fd, found.Owner, found.Group) != 0) return false;
+  if (access == FileAccess::OwnerOnly) return true;
+  return ::fchmod(fd, found.Exists ? found.Mode : 0644 & ~CreationMask()) == 0;
 }
+
+bool FlushToDisk(FileId file) { return ::fsync(AsFd(file)) == 0; }
 
 bool CloseFile(FileId file) { return ::close(AsFd(file)) == 0; }
 

@@ -23,12 +23,23 @@ enum class Created { Ok, NameTaken, Failed };
 inline constexpr char kTempPrefix[] = ".q470-";
 inline constexpr char kTempSuffix[] = ".tmp";
 
+// What a save found where it writes, from the one look that also checked
+// it (never a second look, which a link put there meanwhile could divert).
+struct TargetFound {
+  bool Exists = false;
+  std::uint32_t Mode = 0;  // permission bits, where the system has them
+  std::uint32_t Owner = 0;
+  std::uint32_t Group = 0;
+};
+
 // The file a save replaces, `path` turned into it where the system follows
 // links; false when it must not be replaced.
-bool ResolveTarget(std::string& path);
+bool ResolveTarget(std::string& path, TargetFound& found);
 // The folder part with its separator, empty for a bare name.
 std::string FolderOf(const std::string& path);
-// Creates `path` only if nothing of that name exists, for writing.
+// Creates `path` only if nothing of that name exists, for writing, readable
+// by the user alone whatever it becomes: nobody else can open it while it is
+// written, nor when a killed program leaves it behind.
 Created CreateNew(const std::string& path, FileAccess access, FileId& file);
 // Opens a new temporary file in `folder` that nobody else has, like mkstemp;
 // kNoFile when none could be made. The name is noted in `noted` before the
@@ -37,9 +48,14 @@ Created CreateNew(const std::string& path, FileAccess access, FileId& file);
 FileId CreateUniqueFile(const std::string& folder, FileAccess access, std::string& tempPath,
                         std::optional<RemovedOnTermination>& noted);
 bool WriteAll(FileId file, const char* data, std::size_t size);
-// Everything written on disk; where the system has permissions, a shared
-// file gets those of the file it replaces.
-bool FlushToDisk(FileId file, FileAccess access, const std::string& target);
+// Just before the complete file `temp` takes the target's place: a shared
+// file gets the permissions of the file it replaces (as a new file, what
+// the system gives one), and a file replaced by root keeps its owner and
+// group; a private file stays the user's alone.
+bool GiveTargetsAccess(FileId file, const std::string& temp, const std::string& target,
+                       FileAccess access, const TargetFound& found);
+// Everything written on disk.
+bool FlushToDisk(FileId file);
 bool CloseFile(FileId file);
 // Replaces `target` with `temp` in one step.
 bool ReplaceTarget(const std::string& temp, const std::string& target);

@@ -5,10 +5,9 @@
 #include <optional>
 
 #include "base/host.h"
-#include "base/scan.h"
 #include "device/link.h"
 #include "export/transfer_file.h"
-#include "fetch/stored_data.h"
+#include "fetch/repeat_reading.h"
 
 namespace q470 {
 
@@ -22,131 +21,107 @@ FetchTime LocalNow() {
                    local->tm_min, local->tm_sec};
 }
 
-class Fetch {
- public:
-  Fetch(DeviceLink& link, Host& host, FetchState& state, FileType type,
-        const ZividLocation& zividPath, ImageRecorder* image)
-      : link_(link),
-        host_(host),
-        f_(state),
-        type_(type),
-        zividLocation_(zividPath),
-        image_(image) {}
-
-  // Everything between opening the link and closing it. Every early return
-  // goes through the closing steps in FetchMeasurements.
-  ReadEnd ReadDevice() {
-    f_.ListKompatibel.clear();
-    f_.ListCsv.clear();
-    f_.ListZiv.clear();
-    f_.CustomersRead = 0;
-    host_.SetBusyCursor(true);
-    host_.SetStatus("Starten");
-
-    const Answer identification = OpenExchange(link_);
-    if (!identification.Complete()) return ReadEnd::LinkFailed;
-    f_.DeviceIdent = identification.Text;
-    if (!WriteZivIdent()) return ReadEnd::ZividNotWritten;
-    const Requester request = [this](const std::string& command) {
-      return link_.SendRequest(command);
-    };
-    const ReadEnd end = ReadStoredData(request, host_, f_, type_, [this] {
-      const FetchTime now = LocalNow();
-      if (image_ != nullptr) image_->SetFetched(now);
-      return now;
-    });
-    return link_.Failed() ? ReadEnd::LinkFailed : end;
-  }
-
-  const std::string& ZividPath() const { return zividPath_; }
-
- private:
-  // The device's ZIV identification goes into ZIVID.txt beside the program.
-  // A failed "R212" is not tested here: the file then holds what arrived.
-  bool WriteZivIdent() {
-    zividPath_ = zividLocation_();
-    const Answer ident = link_.SendRequest(command::kZivIdent);
-    const std::string line = ident.Text.empty() ? "Nicht vorhanden    " : ident.Text;
-    return SaveLines(zividPath_, {line});
-  }
-
-  DeviceLink& link_;
-  Host& host_;
-  FetchState& f_;
-  const FileType type_;
-  const ZividLocation& zividLocation_;
-  ImageRecorder* image_;
-  std::string zividPath_;
+// What one reading of the device makes besides its requests.
+struct Reading {
+  FileType Type;           // whose lines it makes
+  RecordReading Records;   // how far it reads the records
+  ImageRecorder* Image;    // where every answer is recorded; none: nowhere
+  // What becomes of the ZIV identification; false stops the reading.
+  std::function<bool(const Answer& zivIdent)> TakeZivIdent;
+  // Where the device's newest image may give the records it holds; none:
+  // every record is read from the device.
+  ImageArchive* Earlier = nullptr;
 };
 
-// What the device answers while it lives goes into the image.
-class AnswersKept {
- public:
-  AnswersKept(DeviceLink& link, ImageRecorder& image) : link_(link) {
-    link_.SetAnswerObserver([&image](const std::string& command, const Answer& answer) {
-      image.Take(command, answer);
-    });
+// One reading of the device on an open link, shared by the fetch and the
+// backup before a send: the opening exchange, the ZIV identification, then
+// the stored data.
+ReadEnd ReadDevice(JobLink& link, Host& host, FetchState& state, const Reading& reading) {
+  ImageRecorder* const image = reading.Image;
+  std::optional<RepeatReading> repeat;
+  const Requester ask = [&link, &repeat, image](const std::string& command) {
+    const Answer answer = repeat ? repeat->Ask(command) : link.Ask(command);
+    if (image != nullptr) image->Take(command, answer);
+    return answer;
+  };
+  const Answer identification = link.OpenExchange(ask);
+  if (!identification.Complete()) return ReadEnd::LinkFailed;
+  state.DeviceIdent = identification.Text;
+  if (reading.Earlier != nullptr) {
+    auto earlier = std::make_unique<DeviceImage>();
+    std::string path;
+    if (reading.Earlier->NewestImageOf(identification.Text, *earlier, path)) {
+      repeat.emplace(link, std::move(earlier), path);
+    }
   }
-  ~AnswersKept() { link_.SetAnswerObserver(nullptr); }
-  AnswersKept(const AnswersKept&) = delete;
-  AnswersKept& operator=(const AnswersKept&) = delete;
-
- private:
-  DeviceLink& link_;
-};
+  if (!reading.TakeZivIdent(ask(command::ZivIdent()))) return ReadEnd::ZividNotWritten;
+  const ReadEnd end = ReadStoredData(
+      ask, host, state, reading.Type,
+      [image] {
+        const FetchTime now = LocalNow();
+        if (image != nullptr) image->SetFetched(now);
+        return now;
+      },
+      reading.Records,
+      [&repeat](std::int32_t count) { return repeat ? repeat->RecordsHeld(count) : 0; });
+  return link.Failed() ? ReadEnd::LinkFailed : end;
+}
 
 }  // namespace
 
-void FetchMeasurements(DeviceLink& link, Host& host, FetchState& state, FileType type,
-                       const std::string& fileName, const ZividLocation& zividPath,
-                       ImageKeeper* keeper) {
-  if (!link.OpenLink()) return;
+Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
+                          const std::string& fileName, const ZividLocation& zividLocation,
+                          ImageArchive* archive, FetchReading fetchReading) {
+  FirstFailure failure(host);
+  JobLink link(device, failure);
+  if (!link.Open()) return failure.Result();
 
   // Without an archive the answers are not recorded at all.
-  const std::unique_ptr<ImageRecorder> image = keeper ? keeper->StartImage() : nullptr;
-  ReadEnd end = ReadEnd::LinkFailed;
-  Fetch fetch(link, host, state, type, zividPath, image.get());
-  {
-    std::optional<AnswersKept> kept;
-    if (image) kept.emplace(link, *image);
-    end = fetch.ReadDevice();
-  }
+  const std::unique_ptr<ImageRecorder> image = archive ? archive->StartImage() : nullptr;
+  const auto state = std::make_unique<FetchState>();  // 1001 customers: not on the stack
+  ZividPlace zivid;
+  host.SetBusyCursor(true);
+  host.SetStatus("Starten");
+  // The device's ZIV identification goes into ZIVID.txt beside the
+  // program. A failed "R212" is not tested here: the file then holds what
+  // arrived.
+  Reading reading{type, RecordReading::UpToCount, image.get(), [&](const Answer& zivIdent) {
+                    zivid = zividLocation();
+                    return SaveLines(zivid.Path, {zivIdent.Text.empty() ? "Nicht vorhanden    "
+                                                                         : zivIdent.Text});
+                  }};
+  // Only what is recorded can be taken from an image next time: without a
+  // recorder the archive is not written, and nothing is taken from it.
+  if (image && fetchReading == FetchReading::MayRepeat) reading.Earlier = archive;
+  const ReadEnd end = ReadDevice(link, host, *state, reading);
 
   const bool failed = link.Failed() || end != ReadEnd::Complete;
   host.SetStatus(failed ? "Fehler" : "Fertig");
   host.SetBusyCursor(false);
-  link.CloseLink();
+  device.CloseLink();
 
   if (end == ReadEnd::ZividNotWritten) {
-    host.ShowError("Schreibfehler " + fetch.ZividPath(), ExitStatus::FileError);
-    return;
+    failure.ShowError("Schreibfehler " + zivid.Name, ExitStatus::FileError);
+    return failure.Result();
   }
-  if (!ReportReadEnd(host, end) || failed) return;
+  if (!ReportReadEnd(failure, end) || failed) return failure.Result();
   // The device was read to the end: its image is kept before the file is
-  // saved, so a save that fails loses nothing.
-  if (keeper) keeper->KeepImage(image.get());
-  SaveChosenList(host, state, type, fileName);
+  // saved, and the file is saved even when the image could not be kept.
+  if (archive) {
+    const ImageKept kept = archive->KeepImage(image.get());
+    if (!kept.Kept) failure.ShowError("Schreibfehler " + kept.NotWritten, ExitStatus::FileError);
+  }
+  SaveFetchedLines(failure, *state, fileName);
+  return failure.Result();
 }
 
-ReadEnd ReadDeviceImage(DeviceLink& link, Host& host, ImageRecorder& image) {
-  const AnswersKept kept(link, image);
-  if (!OpenExchange(link).Complete() || !link.SendRequest(command::kZivIdent).Complete()) {
-    return ReadEnd::LinkFailed;
-  }
-  // Only what the image needs: a list for the smallest file type is made
-  // along the way, no file from it.
+ReadEnd ReadDeviceImage(JobLink& link, Host& host, ImageRecorder& image) {
+  // Only what the image needs: the lines of the smallest file type are made
+  // along the way, no file from them.
   const auto state = std::make_unique<FetchState>();
-  const Requester request = [&link](const std::string& command) {
-    return link.SendRequest(command);
-  };
-  const ReadEnd end = ReadStoredData(request, host, *state, FileType::Csv, [&image] {
-    const FetchTime now = LocalNow();
-    image.SetFetched(now);
-    return now;
-  });
-  if (link.Failed()) return ReadEnd::LinkFailed;
-  ReportReadEnd(host, end);
-  return end;
+  return ReadDevice(link, host, *state,
+                    {FileType::Csv, RecordReading::UntilRefusal, &image,
+                     [](const Answer&) { return true; }});
 }
 
 }  // namespace q470

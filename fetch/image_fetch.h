@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/outcome.h"
 #include "export/device_image.h"
 #include "export/file_type.h"
 
@@ -13,7 +14,12 @@ namespace q470 {
 
 class Host;
 
-void FetchFromImage(const DeviceImage& image, Host& host, FileType type,
-                    const std::string& fileName);
+Outcome FetchFromImage(const DeviceImage& image, Host& host, FileType type,
+                       const std::string& fileName);
+
+// The same from the image file at `path`: "Lesefehler" and the path when it
+// is missing or damaged, and nothing is written then.
+Outcome FetchFromImageFile(const std::string& path, Host& host, FileType type,
+                           const std::string& fileName);
 
 }  // namespace q470

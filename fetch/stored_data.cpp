@@ -9,10 +9,14 @@ namespace q470 {
 
 namespace {
 
+// The highest index "R302" can name in its five characters.
+constexpr std::int32_t kLastRecordIndex = 99999;
+
 class StoredData {
  public:
-  StoredData(const Requester& request, Host& host, FetchState& state, FileType type)
-      : request_(request), host_(host), f_(state), type_(type) {}
+  StoredData(const Requester& request, Host& host, FetchState& state, FileType type,
+             RecordReading reading, const RecordsKnown& known)
+      : request_(request), host_(host), f_(state), type_(type), reading_(reading), known_(known) {}
 
   ReadEnd Read(const FetchClock& now) {
     if (!ReadFuels()) return ReadEnd::LinkFailed;
@@ -23,7 +27,7 @@ class StoredData {
 
  private:
   bool ReadFuels() {
-    const Answer count = request_(command::kFuelCount);
+    const Answer count = request_(command::FuelCount());
     if (!count.Complete()) return false;
     int position = 1;
     std::int32_t n = TextToInt(NextField(count.Text, position));
@@ -47,8 +51,8 @@ class StoredData {
   // shows at the next test of the error flag); refused counts would read
   // as none, and an empty file saved over the last one loses it: false.
   bool ReadCounts() {
-    (void)request_(command::kAccessCode);
-    const Answer counts = request_(command::kCounts);
+    (void)request_(command::AccessCode());
+    const Answer counts = request_(command::Counts());
     if (counts.IsRefusal()) return false;
     f_.MeasurementCount = TextToInt(Positions(counts.Text, 1, 5));
     f_.CustomerCount = TextToInt(Positions(counts.Text, 6, 5));
@@ -78,15 +82,21 @@ class StoredData {
   bool ReadMeasurements(const FetchClock& now) {
     WriterState w;
     const Date today = now().Day;
-    if (type_ == FileType::Ziv) AppendZivHeader(f_.ListZiv, today);
+    if (type_ == FileType::Ziv) AppendZivHeader(f_.Lines, today);
     bool answered = true;
     const Requester request = [this, &answered](const std::string& command) {
       const Answer answer = request_(command);
       if (!answer.Complete()) answered = false;
       return answer;
     };
-    for (std::int32_t i = 0; i < f_.MeasurementCount && answered; ++i) {
-      host_.SetProgress("Messdaten " + RightAligned(i, 0), i, f_.MeasurementCount);
+    const std::int32_t end =
+        reading_ == RecordReading::UpToCount ? f_.MeasurementCount : kLastRecordIndex + 1;
+    const std::int32_t known = known_ ? known_(f_.MeasurementCount) : 0;
+    for (std::int32_t i = 0; i < end && answered; ++i) {
+      if (i >= known) {
+        host_.SetProgress("Messdaten " + RightAligned(i, 0), i,
+                          i < f_.MeasurementCount ? f_.MeasurementCount : i + 1);
+      }
       const Answer record = request(command::Record(i));
       // Nothing of this fetch will be saved after a time-out, and every
       // further request would send nothing: stop reading.
@@ -94,17 +104,17 @@ class StoredData {
       // No record at this index: the records have all been read.
       if (record.IsRefusal()) break;
       const RecordLines lines = WriteMeasurementRecord(f_, w, record.Text, request);
-      // Only the list that will be saved is kept: a large memory would
-      // otherwise be held three times over.
+      // Only the lines of the file being made are kept: a large memory
+      // would otherwise be held three times over.
       switch (type_) {
         case FileType::Kompatibel:
-          if (!lines.Kompatibel.empty()) f_.ListKompatibel.push_back(lines.Kompatibel);
+          if (!lines.Kompatibel.empty()) f_.Lines.push_back(lines.Kompatibel);
           break;
         case FileType::Csv:
-          if (!lines.Csv.empty()) f_.ListCsv.push_back(lines.Csv);
+          if (!lines.Csv.empty()) f_.Lines.push_back(lines.Csv);
           break;
         case FileType::Ziv:
-          for (const std::string& line : lines.Ziv) f_.ListZiv.push_back(line);
+          for (const std::string& line : lines.Ziv) f_.Lines.push_back(line);
           break;
       }
     }
@@ -115,36 +125,30 @@ class StoredData {
   Host& host_;
   FetchState& f_;
   const FileType type_;
+  const RecordReading reading_;
+  const RecordsKnown& known_;
 };
-
-const LineList& ChosenList(const FetchState& f, FileType type) {
-  switch (type) {
-    case FileType::Kompatibel: return f.ListKompatibel;
-    case FileType::Ziv: return f.ListZiv;
-    case FileType::Csv: return f.ListCsv;
-  }
-  return f.ListCsv;
-}
 
 }  // namespace
 
 ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, FileType type,
-                       const FetchClock& now) {
-  return StoredData(request, host, state, type).Read(now);
+                       const FetchClock& now, RecordReading reading,
+                       const RecordsKnown& known) {
+  return StoredData(request, host, state, type, reading, known).Read(now);
 }
 
-bool ReportReadEnd(Host& host, ReadEnd end) {
+bool ReportReadEnd(FirstFailure& failure, ReadEnd end) {
   if (end == ReadEnd::CountsRefused) {
-    host.ShowError("KT470 verweigert das Lesen der Messdaten", ExitStatus::DeviceRefused);
+    failure.ShowError("KT470 verweigert das Lesen der Messdaten", ExitStatus::DeviceRefused);
   }
   return end == ReadEnd::Complete;
 }
 
-void SaveChosenList(Host& host, const FetchState& state, FileType type,
-                    const std::string& fileName) {
+void SaveFetchedLines(FirstFailure& failure, const FetchState& state,
+                      const std::string& fileName) {
   if (!HasText(fileName)) return;
-  if (!SaveLineList(fileName, ChosenList(state, type))) {
-    host.ShowError("Schreibfehler " + fileName, ExitStatus::FileError);
+  if (!SaveLineList(fileName, state.Lines)) {
+    failure.ShowError("Schreibfehler " + fileName, ExitStatus::FileError);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "base/outcome.h"
 #include "export/device_image.h"
 #include "export/fetch_state.h"
 #include "export/file_type.h"
@@ -22,17 +23,32 @@ enum class ReadEnd { Complete, LinkFailed, ZividNotWritten, CountsRefused };
 // The local time, asked once, when the ZIV header is made.
 using FetchClock = std::function<FetchTime()>;
 
-// Reads into `state`, whose lists are empty. Keeps only the list of `type`.
+// How far the measurement records are read.
+enum class RecordReading {
+  UpToCount,     // the fetch: as many as the device counts, or to the first refusal
+  UntilRefusal,  // a backup: on past the count to the first refusal, so that a
+                 // device that counts too few loses nothing
+};
+
+// Asked once before the records are read, with the device's count: how
+// many of the first records are known already. Their reading (from where
+// they are known) shows no progress of its own; the count goes on from
+// there.
+using RecordsKnown = std::function<std::int32_t(std::int32_t count)>;
+
+// Reads into `state`, whose list is empty, the lines of a file of `type`.
 ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, FileType type,
-                       const FetchClock& now);
+                       const FetchClock& now,
+                       RecordReading reading = RecordReading::UpToCount,
+                       const RecordsKnown& known = nullptr);
 
 // The closing words of a reading that ended as `end` ("KT470 verweigert ..."
 // for refused counts); true when the file may be saved.
-bool ReportReadEnd(Host& host, ReadEnd end);
+bool ReportReadEnd(FirstFailure& failure, ReadEnd end);
 
-// Saves the list of `type` as `fileName` (nothing under a blank name);
+// Saves the fetched lines as `fileName` (nothing under a blank name);
 // "Schreibfehler" when that fails.
-void SaveChosenList(Host& host, const FetchState& state, FileType type,
-                    const std::string& fileName);
+void SaveFetchedLines(FirstFailure& failure, const FetchState& state,
+                      const std::string& fileName);
 
 }  // namespace q470

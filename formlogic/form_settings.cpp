@@ -41,7 +41,6 @@ FormSettings SettingsStore::Restore() const {
   const std::optional<int> left = group->Number(kLeft);
   const std::optional<int> top = group->Number(kTop);
   if (left && top) settings.Position = ScreenPoint{*left, *top};
-  settings.Minimized = group->Text(kShowState) == kMinimized;
   settings.Archive = ArchiveOn(*group);
   return settings;
 }

@@ -23,6 +23,9 @@ struct FormSettings {
   std::string EditFileVonFileName;  // as the file system's bytes
   std::string EditFileZumFileName;
   std::optional<ScreenPoint> Position;  // the frame's top left corner
+  // Written as "Formmain_ShowState" for whoever reads the settings; never
+  // read back: the window always opens normal, at the place it had before
+  // it was minimised.
   bool Minimized = false;
   bool Archive = true;
 };

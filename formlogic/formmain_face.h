@@ -37,8 +37,9 @@ class FormmainFace {
   virtual ScreenPoint Position() const = 0;
   virtual bool Minimized() const = 0;
   virtual void MoveTo(ScreenPoint framePosition) = 0;
-  // Whether a frame placed there has its title bar on some screen.
-  virtual bool IsOnScreen(ScreenPoint framePosition) const = 0;
+  // Whether `point` lies on some screen (a point of the title bar, which
+  // the logic computes).
+  virtual bool IsOnScreen(ScreenPoint point) const = 0;
 
   // Closes the window as its close box does (FormCloseQuery decides).
   virtual void Close() = 0;

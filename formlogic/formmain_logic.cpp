@@ -1,11 +1,35 @@
 #include "formlogic/formmain_logic.h"
 
+#include <limits>
+#include <optional>
+
 #include "app/command_line.h"
 #include "app/version.h"
 #include "form/formmain_form.h"
-#include "send/send_job.h"
 
 namespace q470 {
+
+namespace {
+
+// The part of the title bar that must lie on a screen for a stored place to
+// be used: 40 pixels in, 10 down from the frame's corner. None where that
+// lies beyond any coordinate (a stored Formmain_Left of 2147483647).
+std::optional<ScreenPoint> TitleBarPoint(ScreenPoint frame) {
+  const long long x = static_cast<long long>(frame.x) + 40;
+  const long long y = static_cast<long long>(frame.y) + 10;
+  constexpr long long kLargest = std::numeric_limits<int>::max();
+  if (x > kLargest || y > kLargest) return std::nullopt;
+  return ScreenPoint{static_cast<int>(x), static_cast<int>(y)};
+}
+
+// What the window asks before a send started by the button: three lines
+// separated by a carriage return, the second ending in a blank.
+constexpr char kSendConfirmation[] =
+    "Kundennummern zum KT470 senden ?\r"
+    "ACHTUNG : KUNDENNUMMERN UND MESSDATEN im Gerät \r"
+    "werden vorher gelöscht !";
+
+}  // namespace
 
 FormmainLogic::FormmainLogic(FormmainFace& face, Host& host, SettingsStore& storage,
                              std::vector<std::string> parameters, PortFinder findPort,
@@ -100,9 +124,13 @@ void FormmainLogic::RestoreSettings() {
   app_.ArchiveEnabled = stored.Archive;
   face_.SetFileName(FileEdit::EditFileVon, stored.EditFileVonFileName);
   face_.SetFileName(FileEdit::EditFileZum, stored.EditFileZumFileName);
-  // A window closed while minimised comes back normal, not hidden away.
+  // A window closed while minimised comes back normal, not hidden away: the
+  // stored ShowState is not asked, and the face gave the place the window
+  // had before it was minimised.
   const ScreenPoint designed{form::Formmain().left, form::Formmain().top};
-  face_.MoveTo(stored.Position && face_.IsOnScreen(*stored.Position) ? *stored.Position : designed);
+  const std::optional<ScreenPoint> title =
+      stored.Position ? TitleBarPoint(*stored.Position) : std::nullopt;
+  face_.MoveTo(title && face_.IsOnScreen(*title) ? *stored.Position : designed);
 }
 
 void FormmainLogic::SaveSettings() {

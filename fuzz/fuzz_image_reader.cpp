@@ -9,6 +9,7 @@
 
 #include "base/host.h"
 #include "export/device_image_file.h"
+#include "export/image_writer.h"
 #include "fetch/image_fetch.h"
 
 namespace {

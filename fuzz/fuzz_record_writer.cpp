@@ -121,7 +121,7 @@ bool FieldsCountable(const Fetch& f, const std::string& record) {
 void WriteOne(Fetch& f, const std::string& record) {
   auto& w = f.writer;
   // The list only grows at its end: its size and last line stand for it.
-  const std::vector<std::string> zivBefore = f.state.ListZiv.Lines();
+  const std::vector<std::string> zivBefore = f.state.Lines.Lines();
   const std::size_t zivSizeBefore = zivBefore.size();
   const std::string lastLineBefore = zivBefore.empty() ? std::string() : zivBefore.back();
   const std::string lastCustomerBefore = w.LastCustomer;
@@ -145,8 +145,8 @@ void WriteOne(Fetch& f, const std::string& record) {
   };
   const q470::RecordLines lines = q470::WriteMeasurementRecord(f.state, w, record, request);
   // What the fetch of a ZIV file does with them.
-  for (const std::string& line : lines.Ziv) f.state.ListZiv.push_back(line);
-  const std::vector<std::string> ziv = f.state.ListZiv.Lines();
+  for (const std::string& line : lines.Ziv) f.state.Lines.push_back(line);
+  const std::vector<std::string> ziv = f.state.Lines.Lines();
 
   const std::string body =
       record.size() >= 5 && record[4] == '\\' ? q470::Positions(record, 6, 200) : record;
@@ -213,7 +213,7 @@ void WriteOne(Fetch& f, const std::string& record) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Fetch f;
   Setup(Pieces({reinterpret_cast<const char*>(data), size}), f);
-  q470::AppendZivHeader(f.state.ListZiv, q470::Date{2024, 3, 7});
+  q470::AppendZivHeader(f.state.Lines, q470::Date{2024, 3, 7});
   for (const std::string& record : f.records) {
     WriteOne(f, record);
     Check(f.writer.ZivBlockNo >= 0, "block numbers never go below zero");

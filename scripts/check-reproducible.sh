@@ -8,7 +8,7 @@
 # every file the packages hold.
 # Ends with "N passed, N failed" and a non-zero status when anything failed.
 #
-#   scripts/check-reproducible.sh            deb, msi and zip
+#   scripts/check-reproducible.sh            deb, msi, zip and the winget manifests
 #   scripts/check-reproducible.sh deb        only the named kinds
 #
 # Both builds compile everything (ccache is switched off), so that a folder
@@ -20,20 +20,14 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-KINDS=(deb msi zip)
+KINDS=(deb msi zip winget)
 [ $# -gt 0 ] && KINDS=("$@")
+# The unsigned packages: a signature would carry the certificate of whoever
+# ran this.
+unset QUILLON_SIGN_PKCS12 QUILLON_SIGN_PASSWORD_FILE QUILLON_DIST
 scripts/install-packages.sh git binutils diffutils unzip msitools >/dev/null
 
-PASSED=0
-FAILED=0
-pass() {
-  PASSED=$((PASSED + 1))
-  echo "ok: $1"
-}
-fail() {
-  FAILED=$((FAILED + 1))
-  echo "FAILED: $1"
-}
+. scripts/pass_fail.sh
 
 WORK=$(mktemp -d /tmp/q470-reproducible.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
@@ -99,6 +93,10 @@ members() {
       unzip -Z -l "$file" | tail -n +2 | sed 's/^/zip: /'
       unzip -q "$file" -d "$dir"
       ;;
+    *.yaml)
+      sed 's/^/yaml: /' "$file"
+      cp "$file" "$dir/"
+      ;;
     *.msi)
       msiinfo suminfo "$file" | sed 's/^/summary: /'
       local table stream
@@ -114,9 +112,10 @@ members() {
   (cd "$dir" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum | sed 's/^/file: /')
 }
 
-# compare NAME: the package NAME of both builds, byte for byte.
+# compare NAME: the package NAME of both builds, byte for byte (NAME may
+# lie in a folder of dist/, as winget/ does).
 compare() {
-  local name=$1
+  local name=$1 listing=${1//\//_}
   local a=$FIRST/dist/$name b=$SECOND/dist/$name
   if [ ! -f "$b" ]; then
     fail "$name: only the first build made it"
@@ -126,9 +125,9 @@ compare() {
     pass "$name is the same in both builds ($(stat -c %s "$a") bytes)"
   else
     fail "$name differs between the builds: $(cmp "$a" "$b" 2>&1 | head -1)"
-    members "$a" "$WORK/unpacked/first/$name" >"$WORK/first.$name.txt" 2>&1
-    members "$b" "$WORK/unpacked/second/$name" >"$WORK/second.$name.txt" 2>&1
-    diff -u "$WORK/first.$name.txt" "$WORK/second.$name.txt" | head -80 | sed 's/^/    /'
+    members "$a" "$WORK/unpacked/first/$name" >"$WORK/first.$listing.txt" 2>&1
+    members "$b" "$WORK/unpacked/second/$name" >"$WORK/second.$listing.txt" 2>&1
+    diff -u "$WORK/first.$listing.txt" "$WORK/second.$listing.txt" | head -80 | sed 's/^/    /'
   fi
   # A build folder's name in the package (strings finds it in programs too).
   local dir=$WORK/unpacked/check/$name leaks
@@ -147,10 +146,9 @@ if [ "${Q470_REPRO_CCACHE:-0}" = 1 ]; then
   ccache --show-stats 2>/dev/null | grep -E '^ *(Hits|Misses):' | sed 's/^ */   ccache: /'
 fi
 
-for first in "$FIRST"/dist/*; do
-  name=$(basename "$first")
+while read -r name; do
   [ "$name" = SHA256SUMS ] || compare "$name"
-done
+done < <(cd "$FIRST/dist" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 [ -e "$FIRST/dist/SHA256SUMS" ] || fail "the first build made no packages"
 
 echo "$PASSED passed, $FAILED failed"

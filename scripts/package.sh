@@ -4,14 +4,25 @@
 # its own files in dist/ (and leaves the others' alone); a new kind is a new
 # function package_KIND and its name in KINDS.
 #
-#   scripts/package.sh          every kind: deb, msi (Windows installer), zip (Windows programs)
+#   scripts/package.sh          every kind: deb, msi (Windows installer), zip (Windows programs),
+#                               winget (the manifests of the .msi for winget, in dist/winget/)
 #   scripts/package.sh deb      only the named kinds
+#
+#   QUILLON_SIGN_PKCS12, QUILLON_SIGN_PASSWORD_FILE
+#                  a code-signing certificate with its key (PKCS#12) and the
+#                  file that holds its password: both Windows programs and
+#                  the .msi are signed (Authenticode, SHA-256). Without them
+#                  the packages are unsigned.
+#   QUILLON_DOWNLOAD_URL  where the .msi is published, for the winget manifest
+#                  (by default the project's web page + download/)
+#   QUILLON_DIST   the folder for the packages instead of dist/
 set -euo pipefail
+shopt -s inherit_errexit  # a failed build inside $(windows_programs) stops the script too
 cd "$(dirname "$0")/.."
 umask 0022  # the packages' files and folders get their modes from it
 
-KINDS=(deb msi zip)
-DIST=$PWD/dist
+KINDS=(deb msi zip winget)
+DIST=$(realpath -m "${QUILLON_DIST:-dist}")
 JOBS=${JOBS:-$(nproc)}
 VERSION=$(sed -n 's/^project(Quillon470 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
@@ -25,6 +36,33 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     date -u -d "$(sed -n 's/^set(QUILLON_RELEASE_DATE "\(.*\)")/\1/p' CMakeLists.txt) 12:00" +%s)
 fi
 export SOURCE_DATE_EPOCH
+
+HOMEPAGE=$(sed -n 's/^set(QUILLON_HOMEPAGE "\([^"]*\)".*/\1/p' packaging/CMakeLists.txt)
+
+# Signing needs both the certificate and its password; one without the
+# other is a mistake, not a wish for unsigned packages.
+SIGN_PKCS12=${QUILLON_SIGN_PKCS12:-}
+SIGN_PASSWORD_FILE=${QUILLON_SIGN_PASSWORD_FILE:-}
+if [ -n "$SIGN_PKCS12" ] || [ -n "$SIGN_PASSWORD_FILE" ]; then
+  for file in "$SIGN_PKCS12" "$SIGN_PASSWORD_FILE"; do
+    if [ -z "$file" ] || [ ! -r "$file" ]; then
+      echo "package.sh: signing needs QUILLON_SIGN_PKCS12 and QUILLON_SIGN_PASSWORD_FILE," \
+        "each a readable file (given: '$SIGN_PKCS12', '$SIGN_PASSWORD_FILE')" >&2
+      exit 64
+    fi
+  done
+  SIGN_PKCS12=$(realpath "$SIGN_PKCS12")
+  SIGN_PASSWORD_FILE=$(realpath "$SIGN_PASSWORD_FILE")
+fi
+signing() { [ -n "$SIGN_PKCS12" ]; }
+
+# sign IN OUT: IN with an Authenticode signature (SHA-256) as OUT. Its
+# signing time is SOURCE_DATE_EPOCH like every time in a package, so that
+# the same certificate signs the same bytes alike.
+sign() {
+  osslsigncode sign -pkcs12 "$SIGN_PKCS12" -readpass "$SIGN_PASSWORD_FILE" -h sha256 \
+    -n "Quillon 470" -i "$HOMEPAGE" -time "$SOURCE_DATE_EPOCH" -in "$1" -out "$2" >/dev/null
+}
 
 # The Debian package, built with Debian's own compiler flags (hardening) in
 # build-deb/, installed to /usr: the folder the program takes as installed.
@@ -49,6 +87,7 @@ package_deb() {
 # reuse (the Wine stage's); by default a release build of their own. Users
 # get them stripped: the symbols and debugging sections of the static C++
 # library would double their size and serve no one on a customer's machine.
+# With a certificate they are signed here, before they go into a package.
 windows_programs() {
   local build=${BUILD_WIN:-build-win-package}
   if [ ! -f "$build/bin/quillon470.exe" ] || [ -z "${BUILD_WIN:-}" ]; then
@@ -69,6 +108,16 @@ windows_programs() {
       x86_64-w64-mingw32-strip -o "$shipped/$program" "$build/bin/$program"
     fi
   done
+  if signing; then
+    scripts/install-packages.sh osslsigncode >&2
+    local signed=$build/signed
+    rm -rf "$signed"
+    mkdir -p "$signed"
+    for program in quillon470.exe quillon470-cli.exe; do
+      sign "$shipped/$program" "$signed/$program"
+    done
+    shipped=$signed
+  fi
   printf '%s' "$shipped"
 }
 
@@ -82,7 +131,32 @@ package_msi() {
   bin=$(windows_programs)
   echo "== Windows installer"
   rm -f "$DIST"/*.msi
-  packaging/windows/make-msi.sh "$bin" "$DIST/quillon470-$VERSION-x64.msi" "$VERSION"
+  local msi=$DIST/quillon470-$VERSION-x64.msi
+  if signing; then
+    # Signed once it is whole: the signature covers every stream.
+    local unsigned
+    unsigned=$(mktemp --suffix=.msi)
+    packaging/windows/make-msi.sh "$bin" "$unsigned" "$VERSION"
+    sign "$unsigned" "$msi"
+    rm -f "$unsigned"
+  else
+    packaging/windows/make-msi.sh "$bin" "$msi" "$VERSION"
+  fi
+}
+
+# The manifests that describe the .msi to winget (the Windows package
+# manager), in dist/winget/: made from the installer in dist/, so after it
+# (its hash changes when it is signed).
+package_winget() {
+  scripts/install-packages.sh msitools
+  local msi=$DIST/quillon470-$VERSION-x64.msi
+  if [ ! -f "$msi" ]; then
+    echo "package.sh: the winget manifests describe $msi; make it first (scripts/package.sh msi winget)" >&2
+    exit 64
+  fi
+  echo "== winget manifests"
+  rm -rf "$DIST/winget"
+  packaging/windows/make-winget.sh "$msi" "$DIST/winget" "${QUILLON_DOWNLOAD_URL:-${HOMEPAGE}download/}"
 }
 
 # Both Windows programs, the README and the handbook in a .zip, for a folder of one's own
@@ -127,3 +201,4 @@ for kind in "${KINDS[@]}"; do "package_$kind"; done
 write_checksums
 echo "== $DIST:"
 (cd "$DIST" && ls -l --time-style=+ | tail -n +2)
+if signing; then echo "== Signed with $(basename "$SIGN_PKCS12")"; fi

@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # qt6-translations-l10n: Qt's own dialogs in German; xvfb: window tests on a
-# real X server; xdotool and x11-apps (xwd): F1 pressed in the real window.
+# real X server; xdotool and x11-apps (xwd): F1 pressed in the real window;
+# libx11-dev: the tests' close_window, which closes it as a close box does.
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-liberation
-  qt6-translations-l10n xvfb xdotool x11-apps)
+  qt6-translations-l10n xvfb xdotool x11-apps libx11-dev)
 PACKAGES+=("$@")
 
 scripts/install-packages.sh "${PACKAGES[@]}"

@@ -55,6 +55,12 @@ BUILT=$(date +%s.%N)
 
 WIN_BIN=$ROOT/$BUILD_WIN/bin
 SIM=$ROOT/$BUILD_HOST/bin/kt470-sim
+# The version the build took from CMakeLists.txt, as the packages name it
+# (1.2.18) and as the programs show it (1.2,018), for the tests that look
+# for it.
+VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_WIN/CMakeCache.txt")
+IFS=. read -r VERSION_MAJOR VERSION_MINOR VERSION_PATCH <<<"$VERSION"
+SHOWN_VERSION=$(printf '%d.%d,%03d' "$VERSION_MAJOR" "$VERSION_MINOR" "$VERSION_PATCH")
 
 # Each .exe must run on its own: only system DLLs may be imported.
 own_dlls() {

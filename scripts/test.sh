@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test: the normal build,
 # the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
 # the Debian package installed, used and purged, the Windows build under
-# Wine, every package built twice and compared, and a short run of each
-# fuzz target.
+# Wine, the Windows packages signed with a throwaway certificate and their
+# winget manifests checked, every package built twice and compared, and a
+# short run of each fuzz target.
 # Every stage runs even when an earlier one failed, so one red test does not
 # hide the state of the others; the last line adds up all stages, and the
 # exit status is not 0 when anything failed or a stage could not run.
@@ -58,6 +59,8 @@ stage "Tests" build_and_test
 stage "Tests under AddressSanitizer + UndefinedBehaviorSanitizer" build_and_test_sanitized
 stage "Debian package: built, checked, installed, used and purged" scripts/test-package-deb.sh
 stage "Windows: cross-build, unit tests and end-to-end tests under Wine" scripts/test-windows.sh
+stage "Windows packages: signed and verified, winget manifests against their schema" \
+  env BUILD_WIN=build-win scripts/check-windows-packages.sh
 stage "Packages: built twice in two folders, the same bytes" scripts/check-reproducible.sh
 stage "Fuzz targets, a short run each (scripts/fuzz.sh --help for long runs)" scripts/fuzz.sh
 

@@ -4,28 +4,23 @@
 
 #include <string>
 
+#include "base/outcome.h"
+
 #include "export/file_type.h"
 
 namespace q470 {
 
 class DeviceLink;
 class Host;
-class ImageKeeper;
-
-// What the window asks before a send started by the button: three lines
-// separated by a carriage return, the second ending in a blank.
-inline constexpr char kSendConfirmation[] =
-    "Kundennummern zum KT470 senden ?\r"
-    "ACHTUNG : KUNDENNUMMERN UND MESSDATEN im Gerät \r"
-    "werden vorher gelöscht !";
+class ImageArchive;
 
 // Reads `fileName` (a "ZIV 2000" file for FileType::Ziv, plain customer
 // lines otherwise), then clears the device and writes the customers.
 // `unattended`: started from the command line, where a file that is no ZIV
 // file is refused instead of clearing the device. With an archive, the
 // device's measurements are kept there before they are deleted; a send
-// whose backup fails deletes nothing.
-void SendCustomers(DeviceLink& link, Host& host, FileType type, const std::string& fileName,
-                   bool unattended, ImageKeeper* archive = nullptr);
+// whose backup fails deletes nothing. Returns how the send ended.
+Outcome SendCustomers(DeviceLink& link, Host& host, FileType type, const std::string& fileName,
+                      bool unattended, ImageArchive* archive = nullptr);
 
 }  // namespace q470

@@ -248,10 +248,8 @@ void TFormmain::MoveTo(ScreenPoint framePosition) {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The title bar's left part must be on a monitor.
-bool TFormmain::IsOnScreen(ScreenPoint framePosition) const {
-  const POINT title{framePosition.x + 40, framePosition.y + 10};
-  return MonitorFromPoint(title, MONITOR_DEFAULTTONULL) != nullptr;
+bool TFormmain::IsOnScreen(ScreenPoint point) const {
+  return MonitorFromPoint(POINT{point.x, point.y}, MONITOR_DEFAULTTONULL) != nullptr;
 }
 
 }  // namespace q470::win32

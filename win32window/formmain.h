@@ -85,7 +85,7 @@ class TFormmain : private FormmainFace {
   ScreenPoint Position() const override;
   bool Minimized() const override { return IsIconic(handle_) != FALSE; }
   void MoveTo(ScreenPoint framePosition) override;
-  bool IsOnScreen(ScreenPoint framePosition) const override;
+  bool IsOnScreen(ScreenPoint point) const override;
   void Terminate(int exitStatus) override;
 
   WindowHost host_;

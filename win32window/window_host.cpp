@@ -40,8 +40,14 @@ void WindowHost::InfoBox(const std::string& text) { Funcs::ShowInfo(WideText(tex
 // message, so the ticks end the wait too.
 void WindowHost::ProcessMessages(int portWait) {
   const HANDLE port = portWait != -1 ? LongToHandle(portWait) : nullptr;
-  MsgWaitForMultipleObjectsEx(port != nullptr ? 1 : 0, port != nullptr ? &port : nullptr, INFINITE,
-                              QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  const DWORD ended =
+      MsgWaitForMultipleObjectsEx(port != nullptr ? 1 : 0, port != nullptr ? &port : nullptr,
+                                  INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  // An event that cannot be waited on would end every wait at once: the
+  // messages alone then, the ticks among them.
+  if (ended == WAIT_FAILED) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {

@@ -119,9 +119,8 @@ bool TFormmain::Minimized() const { return isMinimized(); }
 
 void TFormmain::MoveTo(ScreenPoint framePosition) { move(framePosition.x, framePosition.y); }
 
-// The title bar's left part must be on a screen.
-bool TFormmain::IsOnScreen(ScreenPoint framePosition) const {
-  return QGuiApplication::screenAt(QPoint(framePosition.x + 40, framePosition.y + 10)) != nullptr;
+bool TFormmain::IsOnScreen(ScreenPoint point) const {
+  return QGuiApplication::screenAt(QPoint(point.x, point.y)) != nullptr;
 }
 
 }  // namespace q470

@@ -83,7 +83,7 @@ class TFormmain : public QWidget, private FormmainFace {
   ScreenPoint Position() const override;
   bool Minimized() const override;
   void MoveTo(ScreenPoint framePosition) override;
-  bool IsOnScreen(ScreenPoint framePosition) const override;
+  bool IsOnScreen(ScreenPoint point) const override;
   void Close() override { close(); }
   void Terminate(int exitStatus) override { emit Terminated(exitStatus); }
 

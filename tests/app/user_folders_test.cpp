@@ -2,6 +2,7 @@
 // copied folder, in the per-user data folder when it runs installed, and
 // never in a folder shared with other users.
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,49 @@ TEST_F(UserFolders, UserDataFolderIsNeverInAnotherUsersFolder) {
   }
   EXPECT_TRUE(fs::is_empty(Under("nobodys")));
   EXPECT_TRUE(fs::is_empty(Under("nobodys-xdg")));
+}
+
+// Nobody else may put something in the data folder's way: it is never
+// directly in a sticky folder that everyone may write (as /tmp), where
+// anyone may claim its name first, nor behind another user's link in such
+// a folder. Such a place counts as none, the next is taken, and nothing is
+// made there. A folder of one's own inside it is safe: nobody else may
+// rename or replace it.
+TEST_F(UserFolders, UserDataFolderIsNeverWhereOthersCanDivertIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  const uid_t nobody = 65534;
+  const auto linkOwnedBy = [this](uid_t owner, const std::string& link) {
+    fs::create_directory_symlink(Under("ziel"), Under(link));
+    ASSERT_EQ(::lchown(Under(link).c_str(), owner, owner), 0);
+  };
+  fs::create_directories(Under("offen"));
+  ::chmod(Under("offen").c_str(), 01777);
+  fs::create_directories(Under("offen/eigen"));
+  fs::create_directories(Under("ziel"));
+  linkOwnedBy(nobody, "offen/daten");
+  linkOwnedBy(0, "offen/meins");
+  const std::vector<DataFolderCase> cases = {
+      {"XDG_DATA_HOME a sticky folder everyone may write", "offen", "home",
+       "home/.local/share/Quillon470/"},
+      {"XDG_DATA_HOME another user's link in it", "offen/daten", "home",
+       "home/.local/share/Quillon470/"},
+      {"XDG_DATA_HOME one's own link in it", "offen/meins", "home", "offen/meins/Quillon470/"},
+      {"XDG_DATA_HOME one's own folder in it", "offen/eigen", "home", "offen/eigen/Quillon470/"},
+  };
+  for (const DataFolderCase& c : cases) {
+    const ScopedEnv xdg("XDG_DATA_HOME", Under(*c.xdgDataHome));
+    const ScopedEnv home("HOME", Under(*c.home));
+    EXPECT_EQ(UserDataFolder(), Under(c.expected)) << c.what;
+  }
+  EXPECT_EQ(tree_.Names("offen"), (std::vector<std::string>{"daten", "eigen", "meins"}));
+
+  // Another user's link planted where the data folder would be.
+  fs::remove_all(Under("ziel/Quillon470"));
+  linkOwnedBy(nobody, "offen/Quillon470");
+  const ScopedEnv xdg("XDG_DATA_HOME", Under("offen"));
+  const ScopedEnv home("HOME", Under("home"));
+  EXPECT_EQ(UserDataFolder(), Under("home/.local/share/Quillon470/"));
+  EXPECT_TRUE(fs::is_empty(Under("ziel")));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/archive.h"
 #include "cli/archive_list.h"
 #include "export/device_image_file.h"
+#include "support/archived_images.h"
 #include "support/temp_folder.h"
 
 namespace q470 {
@@ -48,7 +49,7 @@ TEST(ArchiveNames, ASecondImageInTheSameSecondGetsANameOfItsOwnThatSortsAfter) {
   std::vector<std::string> written;
   for (int i = 0; i < 3; ++i) {
     std::string path;
-    ASSERT_TRUE(ArchiveImage(folder.Folder(), ImageOf("ZIV"), path));
+    ASSERT_TRUE(test::ArchiveImage(folder.Folder(), ImageOf("ZIV"), path));
     written.push_back(path);
   }
   const std::string stem = folder.Folder() + "20240507-040322-ZIV";
@@ -64,8 +65,8 @@ TEST(ArchiveNames, OnlyImagesAreListedAndDeleted) {
                             "20240507-040322-ZIV.kt470.txt.tmp", ".q470-abcdefgh.tmp"})
     folder.Write(other, "x");
   std::string path;
-  ASSERT_TRUE(ArchiveImage(folder.Folder(), ImageOf("ZIV", 1), path));
-  ASSERT_TRUE(ArchiveImage(folder.Folder(), ImageOf("ZIV", 2), path, 1));
+  ASSERT_TRUE(test::ArchiveImage(folder.Folder(), ImageOf("ZIV", 1), path));
+  ASSERT_TRUE(test::ArchiveImage(folder.Folder(), ImageOf("ZIV", 2), path, 1));
   EXPECT_EQ(ArchivedImages(folder.Folder()), (std::vector<std::string>{path}));
   EXPECT_EQ(folder.Names().size(), 6u);  // the five others and the newest image
 }
@@ -80,20 +81,20 @@ TEST(ArchiveNames, AClockThatOnceRanAheadNeverCostsTheNewImage) {
     DeviceImage image = ImageOf("ZIV", second);
     image.Fetched.Day.Year = 2099;
     std::string path;
-    ASSERT_TRUE(ArchiveImage(folder.Folder(), image, path));
+    ASSERT_TRUE(test::ArchiveImage(folder.Folder(), image, path));
     std::filesystem::last_write_time(
         path, std::filesystem::file_time_type::clock::now() + std::chrono::hours(24 * 365));
     ahead.push_back(path);
   }
   std::string path;
-  ASSERT_TRUE(ArchiveImage(folder.Folder(), ImageOf("ZIV"), path, 3));
+  ASSERT_TRUE(test::ArchiveImage(folder.Folder(), ImageOf("ZIV"), path, 3));
   EXPECT_EQ(ArchivedImages(folder.Folder()), (std::vector<std::string>{path, ahead[2], ahead[1]}));
 }
 
 // A killed program leaves its temporary files (whole images) behind:
 // opening the archive removes those older than a day, and only those.
 TEST(ArchiveFolder, TemporaryFilesOlderThanADayAreRemovedWhenItOpens) {
-  const std::string folder = ArchiveFolder();
+  const std::string folder = MakeArchiveFolder();
   ASSERT_FALSE(folder.empty());
   const auto dayAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(25);
   const struct {
@@ -110,7 +111,7 @@ TEST(ArchiveFolder, TemporaryFilesOlderThanADayAreRemovedWhenItOpens) {
     std::ofstream(folder + c.name) << "x";
     if (c.old) std::filesystem::last_write_time(folder + c.name, dayAgo);
   }
-  ASSERT_EQ(ArchiveFolder(), folder);
+  ASSERT_EQ(MakeArchiveFolder(), folder);
   for (const auto& c : cases) {
     EXPECT_EQ(std::filesystem::exists(folder + c.name), c.kept) << c.name;
     std::filesystem::remove(folder + c.name);
@@ -159,8 +160,12 @@ TEST(ArchiveNames, ExactlyTheNamesTheArchiveWritesAreImages) {
   };
   const test::TempFolder folder("archive");
   std::vector<std::string> images;
+  // All written in the same moment, so that the names alone order them (a
+  // clock tick between two writes would order those two by time).
+  const auto written = std::filesystem::file_time_type::clock::now();
   for (const auto& c : cases) {
     folder.Write(c.name, "x");
+    std::filesystem::last_write_time(std::filesystem::path(folder.Folder() + c.name), written);
     if (c.image) images.push_back(folder.Folder() + c.name);
   }
   std::sort(images.rbegin(), images.rend());
@@ -200,7 +205,7 @@ TEST(ArchiveList, CodePage1252HighControlsAreTheChartsCharacters) {
 TEST(ArchiveList, ADamagedImageIsNamedOnStandardError) {
   const test::TempFolder folder("archive");
   std::string good;
-  ASSERT_TRUE(ArchiveImage(folder.Folder(), ImageOf("ZIV", 1), good));
+  ASSERT_TRUE(test::ArchiveImage(folder.Folder(), ImageOf("ZIV", 1), good));
   const std::string damaged = folder.Write("20240507-040323-ZIV.kt470.txt", "record x\r\n");
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();

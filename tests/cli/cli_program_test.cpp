@@ -12,6 +12,7 @@
 #include "support/port_holder_process.h"
 #include "support/pty_pair.h"
 #include "support/run_program.h"
+#include "support/shown_version.h"
 
 namespace q470 {
 namespace {
@@ -21,7 +22,7 @@ const std::string kCli = Q470_BIN_DIR "/quillon470-cli";
 TEST(CliProgram, VersionAndHelp) {
   const auto version = test::RunProgram(kCli, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.out, "1.2,018\n");
+  EXPECT_EQ(version.out, test::ShownVersion() + "\n");
 
   const auto help = test::RunProgram(kCli, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);

@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--wait", "30", "/E3", "w.dat"}, kFetch, kZiv, "w.dat", {}, std::chrono::seconds(30)},
         Case{
             {"/E", "v.dat", "--wait=5"}, kFetch, kKompatibel, "v.dat", {}, std::chrono::seconds(5)},
+        // Compared without regard to case, as the switches.
+        Case{{"--WAIT", "7", "/e2", "u.dat"}, kFetch, kCsv, "u.dat", {}, std::chrono::seconds(7)},
         Case{{"/E", "--wait", "86400", "d.dat"},
              kFetch,
              kKompatibel,

@@ -33,24 +33,21 @@ TEST(TerminalHost, WithoutATerminalPrintsOnlyTheFinalStatus) {
   host.SetStatus("Starten");
   host.SetProgress("Messdaten 0", 0, 2);
   host.SetProgress("Messdaten 1", 1, 2);
-  host.ShowInfo("Keine Antwort vom KT470", ExitStatus::NoAnswer);
+  host.ShowInfo("Keine Antwort vom KT470");
   host.SetStatus("Fehler");
   host.Finish();
   EXPECT_EQ(out.Text(), "Fehler\n");
   EXPECT_EQ(err.Text(), "Informationen: Keine Antwort vom KT470\n");
-  EXPECT_EQ(host.Failure(), ExitStatus::NoAnswer);
 }
 
 TEST(TerminalHost, TheReasonOfAnErrorFollowsItsBoxAsAHint) {
   Captured out, err;
   TerminalHost host(out.get(), err.get(), false, [] {});
-  host.ShowError("KT470 nicht gefunden", "Die Schnittstelle COM9 gibt es nicht.",
-                 ExitStatus::LinkFailed);
-  host.ShowError("KT470 nicht gefunden", "", ExitStatus::LinkFailed);
+  host.ShowError("KT470 nicht gefunden", "Die Schnittstelle COM9 gibt es nicht.");
+  host.ShowError("KT470 nicht gefunden", "");
   EXPECT_EQ(err.Text(),
             "Fehler: KT470 nicht gefunden\nHinweis: Die Schnittstelle COM9 gibt es nicht.\n"
             "Fehler: KT470 nicht gefunden\n");
-  EXPECT_EQ(host.Failure(), ExitStatus::LinkFailed);
 }
 
 TEST(TerminalHost, OnATerminalShowsCountTotalAndTimeLeftOnOneLine) {
@@ -60,7 +57,7 @@ TEST(TerminalHost, OnATerminalShowsCountTotalAndTimeLeftOnOneLine) {
   host.SetProgress("Messdaten 0", 0, 500);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   host.SetProgress("Messdaten 120", 120, 500);
-  host.ShowError("Schreibfehler /x/mess.dat", ExitStatus::FileError);
+  host.ShowError("Schreibfehler /x/mess.dat");
   host.SetStatus("Fertig");
   host.Finish();
   const std::string text = out.Text();

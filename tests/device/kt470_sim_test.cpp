@@ -71,7 +71,7 @@ class Sim : public ::testing::Test {
     sim_ = std::make_unique<test::SimProcess>(memoryFile_.string(), std::move(args));
     const std::string path = sim_->DevicePath();
     link_ = std::make_unique<DeviceLink>(host_, [path] { return PortLookup{1, path, false}; });
-    ASSERT_TRUE(link_->OpenLink());
+    ASSERT_TRUE(link_->OpenLink().Opened());
   }
 
   // The reply, or "<no answer>" after a time-out (the flag is cleared again
@@ -80,7 +80,7 @@ class Sim : public ::testing::Test {
     const Answer answer = link_->SendRequest(command);
     if (answer.Complete()) return answer.Text;
     link_->CloseLink();
-    EXPECT_TRUE(link_->OpenLink());
+    EXPECT_TRUE(link_->OpenLink().Opened());
     return "<no answer>";
   }
 
@@ -133,7 +133,7 @@ TEST_F(Sim, DeletesOnlyWhenUnlockedInTheSameConnectionAndStoresUntilFull) {
 
   // A new connection starts locked.
   link_->CloseLink();
-  ASSERT_TRUE(link_->OpenLink());
+  ASSERT_TRUE(link_->OpenLink().Opened());
   EXPECT_EQ(Ask("E593673965"), "\\");
   EXPECT_EQ(Ask("W303" + third), "OK");
 
@@ -192,6 +192,26 @@ TEST_F(Sim, PlaysAnArchivedImage) {
     EXPECT_NE(saved.find(line), std::string::npos) << line << saved;
   }
   EXPECT_EQ(saved.find("fetched"), std::string::npos);
+}
+
+// Measurements taken since the memory was saved come after its own records,
+// their blocks with them; the counts follow, and so does the saved memory.
+TEST_F(Sim, MeasuredFilesAddRecordsAndBlocks) {
+  const fs::path measured = folder_.Root() / "measured.txt";
+  std::ofstream(measured, std::ios::binary) << "record NEU\nblock 90 B90\n";
+  Start({"--measured", measured.string()});
+  EXPECT_EQ(Ask("R302    1"), kRecord1);
+  EXPECT_EQ(Ask("R302    2"), "NEU");
+  EXPECT_EQ(Ask("R305   90"), "B90");
+  EXPECT_EQ(Ask("R305   37"), kBlock37);
+  EXPECT_EQ(Ask("R301").substr(0, 5), "00003");
+  sim_->Stop();
+  EXPECT_NE(sim_->SavedMemory().find("record NEU\n"), std::string::npos);
+
+  // Only records and blocks can have been measured.
+  std::ofstream(measured, std::ios::binary) << "record NEU\ncustomer X\n";
+  EXPECT_THROW(test::SimProcess sim(memoryFile_.string(), {"--measured", measured.string()}),
+               std::runtime_error);
 }
 
 TEST_F(Sim, RefusesToStartOnAMemoryFileItDoesNotUnderstand) {

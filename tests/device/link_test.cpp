@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "device/byte_trace.h"
+#include "fetch/job_link.h"
 #include "support/other_user.h"
 #include "support/port_holder_process.h"
 #include "support/pty_pair.h"
@@ -45,7 +47,7 @@ class LinkOnSim : public ::testing::Test {
         << (memory.empty() ? "R004 " + kIdent + "\nR212\nfuel 10;Erdgas E\n" : memory);
     sim_ = std::make_unique<test::SimProcess>(file.string(), std::move(simArgs));
     UsePort({1, sim_->DevicePath(), false});
-    ASSERT_TRUE(link_->OpenLink());
+    ASSERT_TRUE(link_->OpenLink().Opened());
     ASSERT_TRUE(link_->Serial.Ready);
   }
 
@@ -64,9 +66,8 @@ class LinkOnSim : public ::testing::Test {
     return answer.Text;
   }
 
-  bool NoAnswerBoxOnly() const {
-    return host_.boxes == std::vector<std::string>{"Informationen: Keine Antwort vom KT470"};
-  }
+  // The link tells the user nothing itself: the words are the job's.
+  bool NoBox() const { return host_.boxes.empty(); }
 
   const test::TempFolder folder_{"link"};
   const fs::path dir_ = folder_.Root();
@@ -111,6 +112,32 @@ TEST_F(LinkOnSim, LineFeedsBeforeAReplyAreDropped) {
   EXPECT_EQ(Ask("R212"), "");  // an empty reply stays empty
   EXPECT_EQ(Ask("X999"), "\\");
   EXPECT_TRUE(host_.boxes.empty());
+  EXPECT_EQ(link_->UnaskedBytes(), 0u) << "a line feed is no line nobody asked for";
+}
+
+// A line the device sends before the reply is taken as the reply, but the
+// reply behind it is dropped before the next request instead of answering
+// it: one stray line cannot shift every later reply. The trace says so.
+TEST_F(LinkOnSim, ALineBeforeItsRequestIsNeverItsAnswer) {
+  Connect({"--stray", "R002:junk\r"});
+  const fs::path file = dir_ / "trace.txt";
+  {
+    ByteTrace trace(file.string());
+    link_->SetTrace(&trace);
+    EXPECT_EQ(Ask("R004"), kIdent);
+    EXPECT_EQ(Ask("R002"), "junk");
+    EXPECT_EQ(link_->UnaskedBytes(), 0u);
+    EXPECT_EQ(Ask("R212"), "");
+    EXPECT_EQ(Ask("R40101"), "01;10;Erdgas E");
+    link_->SetTrace(nullptr);
+  }
+  EXPECT_EQ(link_->UnaskedBytes(), 3u);  // "OK" and its CR
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(" RX  4F 4B 0D "), std::string::npos) << text;
+  EXPECT_NE(text.find("--  dropped 3 bytes that came before the request"), std::string::npos)
+      << text;
+  EXPECT_TRUE(host_.boxes.empty());
 }
 
 // The time-out is ten ticks of 100 ms: a reply after 800 ms is an answer,
@@ -148,7 +175,7 @@ TEST_F(LinkOnSim, ReplyWaitingWhenTheTicksRanOutIsStillRead) {
 TEST_F(LinkOnSim, ReplyCutOffByTheTimeOutIsWhatArrived) {
   test::PtyPair pty;
   UsePort({1, pty.SlavePath(), false});
-  ASSERT_TRUE(link_->OpenLink());
+  ASSERT_TRUE(link_->OpenLink().Opened());
   int ticks = 0;
   host_.onTick = [this, &pty, &ticks] {
     if (++ticks == 2) pty.Send(std::string("ZIV-KT\n470\0-", 13));
@@ -158,7 +185,7 @@ TEST_F(LinkOnSim, ReplyCutOffByTheTimeOutIsWhatArrived) {
   EXPECT_FALSE(cut.Complete());
   EXPECT_EQ(cut.Text, std::string("ZIV-KT\n470\0-", 13));
   EXPECT_EQ(link_->TicksLeft(), 0);
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
   EXPECT_EQ(pty.Received(), "R212\r");
 }
 
@@ -167,7 +194,7 @@ TEST_F(LinkOnSim, ReplyCutOffByTheTimeOutIsWhatArrived) {
 TEST_F(LinkOnSim, PurgeDropsUnaskedBytesWithAndWithoutTheirCr) {
   test::PtyPair pty;
   UsePort({1, pty.SlavePath(), false});
-  ASSERT_TRUE(link_->OpenLink());
+  ASSERT_TRUE(link_->OpenLink().Opened());
   pty.Send("OLD\rHALF A LI");
   link_->PurgeInput();
   bool answered = false;
@@ -217,9 +244,9 @@ TEST_F(LinkOnSim, TheDeviceAnswersOnlyAtItsOwnLineSettings) {
     sim_ = std::make_unique<test::SimProcess>(file.string());
     UsePort({1, sim_->DevicePath(), false});
     c.change(*link_);
-    ASSERT_TRUE(link_->OpenLink()) << c.what;
+    ASSERT_TRUE(link_->OpenLink().Opened()) << c.what;
     EXPECT_FALSE(link_->SendRequest("R004").Complete()) << c.what;
-    EXPECT_TRUE(NoAnswerBoxOnly()) << c.what;
+    EXPECT_TRUE(NoBox()) << c.what;
     EXPECT_TRUE(sim_->Log().empty()) << c.what << ": the device took a request";
     link_->CloseLink();
   }
@@ -235,8 +262,8 @@ TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {
   EXPECT_TRUE(link_->Failed());
   EXPECT_EQ(link_->TicksLeft(), 0);
   EXPECT_EQ(late.Text, "");
-  EXPECT_TRUE(NoAnswerBoxOnly());
-  EXPECT_EQ(host_.Failure(), ExitStatus::NoAnswer);
+  EXPECT_EQ(late.End, AnswerEnd::TimedOut);
+  EXPECT_TRUE(NoBox());
 
   for (const char* command : {"R002", "R212"}) {
     const Answer later = link_->SendRequest(command);
@@ -245,7 +272,7 @@ TEST_F(LinkOnSim, LateReplyTimesOutAndLaterRequestsSendNothing) {
     EXPECT_TRUE(link_->Failed());
   }
   link_->PurgeInput();
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
 
   // Once the late reply is on its way, the device has seen everything sent
   // before it: nothing but the first request.
@@ -271,7 +298,6 @@ TEST_F(LinkOnSim, AFailedRequestSaysWhyAndTheTraceNotesIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.simArgs[0]);
     host_.boxes.clear();
-    host_.ClearFailure();
     Connect(c.simArgs);
     const fs::path file = dir_ / "trace.txt";
     {
@@ -282,7 +308,7 @@ TEST_F(LinkOnSim, AFailedRequestSaysWhyAndTheTraceNotesIt) {
       link_->SetTrace(nullptr);
     }
     link_->CloseLink();
-    EXPECT_TRUE(NoAnswerBoxOnly());
+    EXPECT_TRUE(NoBox());
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t note = text.find(c.note);
@@ -299,7 +325,7 @@ TEST_F(LinkOnSim, NextJobOpensAgainAndClearsTheFlag) {
   link_->CloseLink();
   EXPECT_FALSE(link_->Serial.Ready);
 
-  EXPECT_TRUE(link_->OpenLink());
+  EXPECT_TRUE(link_->OpenLink().Opened());
   EXPECT_FALSE(link_->Failed());
   EXPECT_EQ(Ask("R002"), "OK");
   EXPECT_EQ(sim_->Log(), (std::vector<std::string>{"R004", "R002"}));
@@ -312,11 +338,11 @@ TEST_F(LinkOnSim, OpenLinkWhileReadyChangesNothing) {
   Connect({"--no-answer", "R004"});
   ASSERT_FALSE(link_->SendRequest("R004").Complete());
   const auto handle = link_->Serial.Handle;
-  EXPECT_FALSE(link_->OpenLink());
+  EXPECT_FALSE(link_->OpenLink().Opened());
   EXPECT_EQ(lookups_, 1);
   EXPECT_TRUE(link_->Failed());
   EXPECT_EQ(link_->Serial.Handle, handle);
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
 }
 
 // Unplugged in the middle of a reply: no waiting out the time-out, no
@@ -329,10 +355,10 @@ TEST_F(LinkOnSim, HangUpInTheMiddleOfAReplyEndsTheWaitAtOnce) {
   EXPECT_GT(link_->TicksLeft(), 0);
   EXPECT_TRUE(link_->Serial.LineLost());
   EXPECT_EQ(kIdent.compare(0, cut.Text.size(), cut.Text), 0) << cut.Text;
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
 
   EXPECT_FALSE(link_->SendRequest("R002").Complete());
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
   link_->CloseLink();
   EXPECT_FALSE(link_->Serial.Ready);
 }
@@ -343,20 +369,66 @@ TEST_F(LinkOnSim, HangUpBetweenRequestsFailsTheNextOne) {
   EXPECT_FALSE(link_->SendRequest("R002").Complete());
   EXPECT_TRUE(link_->Failed());
   EXPECT_GT(link_->TicksLeft(), 0);
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
 }
 
 TEST_F(LinkOnSim, UnpluggedBeforeTheJobStartsFailsItsFirstRequest) {
   test::PtyPair pty;
   UsePort({1, pty.SlavePath(), false});
-  ASSERT_TRUE(link_->OpenLink());
+  ASSERT_TRUE(link_->OpenLink().Opened());
   pty.HangUp();
   link_->PurgeInput();  // returns on the dead line, leaving the report to the request
   EXPECT_FALSE(link_->Failed());
   EXPECT_FALSE(link_->SendRequest("R004").Complete());
   EXPECT_TRUE(link_->Failed());
   EXPECT_GT(link_->TicksLeft(), 0);
-  EXPECT_TRUE(NoAnswerBoxOnly());
+  EXPECT_TRUE(NoBox());
+}
+
+// An adapter whose reads fail with EIO (pulled out, its terminal not yet
+// hung up): the request fails as a lost line at once, without waiting out
+// the time-out and without a second try.
+TEST_F(LinkOnSim, AReadThatFailsWithEioIsALostLineAtOnce) {
+  UsePort({});
+  // The link's port, opened on it by hand (see pty_pair.h) and set up (no
+  // echo of the request).
+  link_->Serial.Handle = test::DescriptorWhoseReadsFailWithEio();
+  ASSERT_GE(link_->Serial.Handle, 3);
+  ASSERT_TRUE(link_->Serial.Configure());
+  int waits = 0;
+  host_.onTick = [this, &waits] {
+    ++waits;
+    link_->Tick();
+  };
+  const Answer lost = link_->SendRequest("R004");
+  EXPECT_EQ(lost.End, AnswerEnd::LineLost);
+  EXPECT_EQ(link_->TicksLeft(), 10);
+  EXPECT_EQ(waits, 0);
+  EXPECT_TRUE(NoBox());
+}
+
+// A message loop busy for longer than a tick delivers two ticks between two
+// looks at the port (here from the second tick on: one, then pairs, so that
+// the count steps over its end): the time-out still ends the wait.
+TEST_F(LinkOnSim, TwoTicksBetweenTwoLooksStillEndTheWait) {
+  test::PtyPair silent;
+  UsePort({1, silent.SlavePath(), false});
+  ASSERT_TRUE(link_->OpenLink().Opened());
+  int ticks = 0;
+  host_.onTick = [this, &ticks] {
+    if (++ticks > 40) throw std::runtime_error("the wait never ends");
+    link_->Tick();
+    if (ticks > 1) {
+      ++ticks;
+      link_->Tick();
+    }
+  };
+  Answer answer;
+  EXPECT_NO_THROW(answer = link_->SendRequest("R004"));
+  EXPECT_EQ(answer.End, AnswerEnd::TimedOut);
+  EXPECT_EQ(ticks, 11) << "1 + 5 pairs: the tenth tick came in the last pair";
+  EXPECT_EQ(link_->TicksLeft(), 0);
+  EXPECT_TRUE(NoBox());
 }
 
 TEST_F(LinkOnSim, TraceHoldsEveryByteBothWays) {
@@ -389,14 +461,18 @@ TEST_F(LinkOnSim, AReplyLongerThanAnyRealOneFailsAtOnce) {
   } cases[] = {{kMaxReplyBytes, true}, {kMaxReplyBytes + 1, false}, {60000, false}};
   for (const auto& c : cases) {
     host_.boxes.clear();
-    host_.ClearFailure();
     test::PtyPair pty;
     UsePort({1, pty.SlavePath(), false});
-    ASSERT_TRUE(link_->OpenLink());
+    ASSERT_TRUE(link_->OpenLink().Opened());
     const fs::path file = dir_ / "trace.txt";
     ByteTrace trace(file.string());
     link_->SetTrace(&trace);
-    std::thread device([&pty, &c] { pty.SendWhileHeld(std::string(c.length, 'A') + "\r"); });
+    // The device answers once it has the request: what came before would
+    // be dropped as unasked.
+    std::thread device([&pty, &c] {
+      pty.Receive(5);
+      pty.SendWhileHeld(std::string(c.length, 'A') + "\r");
+    });
     const Answer answer = link_->SendRequest("R004");
     link_->CloseLink();
     device.join();
@@ -410,27 +486,35 @@ TEST_F(LinkOnSim, AReplyLongerThanAnyRealOneFailsAtOnce) {
     }
     // Failed on the byte too many, not by the clock.
     EXPECT_GT(link_->TicksLeft(), 0) << c.length;
-    EXPECT_TRUE(NoAnswerBoxOnly()) << c.length;
-    EXPECT_EQ(host_.Failure(), ExitStatus::NoAnswer);
+    EXPECT_TRUE(NoBox()) << c.length;
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("reply too long"), std::string::npos) << text.substr(0, 200);
   }
 }
 
+// The link says why it would not open; a job turns that into its box.
 class OpenLinkFailure : public LinkOnSim {
  protected:
+  bool Open() {
+    FirstFailure failure(host_);
+    JobLink job(*link_, failure);
+    const bool opened = job.Open();
+    outcome_ = failure.Result();
+    return opened;
+  }
   void ExpectFailedWith(const std::string& box) {
     EXPECT_TRUE(link_->Failed());
     EXPECT_FALSE(link_->Serial.Ready);
     EXPECT_EQ(host_.boxes, std::vector<std::string>{"Fehler: " + box});
-    EXPECT_EQ(host_.Failure(), ExitStatus::LinkFailed);
+    EXPECT_EQ(outcome_.Status, ExitStatus::LinkFailed);
   }
+  Outcome outcome_;
 };
 
 TEST_F(OpenLinkFailure, AdapterNotRegistered) {
   UsePort({0, "", false});
-  EXPECT_FALSE(link_->OpenLink());
+  EXPECT_FALSE(Open());
   ExpectFailedWith(
       "KT470 USB Treiber nicht installiert !\nDas KT470 ist nicht angeschlossen. Bitte den "
       "USB-Adapter des KT470 am Computer einstecken.");
@@ -451,11 +535,10 @@ TEST_F(OpenLinkFailure, PortNotThere) {
   };
   for (const auto& c : cases) {
     host_.boxes.clear();
-    host_.ClearFailure();
     PortLookup lookup{3, path, false};
     lookup.Source = c.source;
     UsePort(lookup);
-    EXPECT_FALSE(link_->OpenLink());
+    EXPECT_FALSE(Open());
     ExpectFailedWith("KT470 nicht gefunden\n" + c.reason);
   }
 }
@@ -465,7 +548,7 @@ TEST_F(OpenLinkFailure, PortInUseByAnotherProgramNamesIt) {
   test::PortHolderProcess other(pty.SlavePath(), "minicom");
   ASSERT_TRUE(other.Holds());
   UsePort({1, pty.SlavePath(), false});
-  EXPECT_FALSE(link_->OpenLink());
+  EXPECT_FALSE(Open());
   ExpectFailedWith("KT470 nicht gefunden\nDie Schnittstelle " + pty.SlavePath() +
                    " ist von einem anderen Programm belegt: minicom (Prozess " +
                    std::to_string(other.Pid()) + ").");
@@ -479,7 +562,7 @@ TEST_F(OpenLinkFailure, PortInUseByAnotherProgram) {
   other.DevicePath = pty.SlavePath();
   ASSERT_TRUE(other.Open().Opened());
   UsePort({1, pty.SlavePath(), false});
-  EXPECT_FALSE(link_->OpenLink());
+  EXPECT_FALSE(Open());
   ASSERT_EQ(host_.boxes.size(), 1u);
   EXPECT_EQ(host_.boxes[0].rfind("Fehler: KT470 nicht gefunden\nDie Schnittstelle " +
                                      pty.SlavePath() + " ist von einem anderen Programm belegt",
@@ -497,7 +580,7 @@ TEST_F(OpenLinkFailure, PortWithoutPermissionNamesTheFix) {
       "„sudo usermod -aG dialout $USER“ ausführen und neu anmelden.";
   const int result = test::WithoutPermission(pty.SlavePath(), [&] {
     UsePort({1, pty.SlavePath(), false});
-    const bool opened = link_->OpenLink();
+    const bool opened = Open();
     return !opened && link_->Failed() && host_.boxes == std::vector<std::string>{expected} ? 0 : 1;
   });
   ASSERT_NE(result, -1) << "could not take the permission away";
@@ -512,7 +595,7 @@ TEST_F(OpenLinkFailure, TraceRecordsTheSystemsError) {
     ByteTrace trace(traceFile.string());
     UsePort({3, path, false});
     link_->SetTrace(&trace);
-    EXPECT_FALSE(link_->OpenLink());
+    EXPECT_FALSE(Open());
     link_->SetTrace(nullptr);
   }
   std::ifstream in(traceFile);
@@ -526,7 +609,7 @@ TEST_F(OpenLinkFailure, SettingsRefusedAndThePortReleased) {
   const fs::path notATerminal = dir_ / "not-a-tty";
   std::ofstream(notATerminal) << "x";
   UsePort({7, notATerminal.string(), false});
-  EXPECT_FALSE(link_->OpenLink());
+  EXPECT_FALSE(Open());
   ExpectFailedWith("Fehler beim Initialisieren der Schnittstelle COM7");
 
   TSerial next;  // nobody holds it any more

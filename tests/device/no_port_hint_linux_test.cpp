@@ -8,6 +8,7 @@
 #include <string>
 
 #include "device/link.h"
+#include "fetch/job_link.h"
 #include "fake_sysfs.h"
 #include "support/recording_host.h"
 #include "support/temp_folder.h"
@@ -64,10 +65,12 @@ TEST(NoPortHint, SaysWhichOfTheThreeCasesItIs) {
         lookup.DevicePath = (devices.Root() / fs::path(lookup.DevicePath).filename()).string();
       return lookup;
     });
-    EXPECT_FALSE(link.OpenLink()) << c.what;
+    FirstFailure failure(host);
+    JobLink job(link, failure);
+    EXPECT_FALSE(job.Open()) << c.what;
     EXPECT_TRUE(link.Failed()) << c.what;
     EXPECT_EQ(host.boxes, std::vector<std::string>{c.box}) << c.what;
-    EXPECT_EQ(host.Failure(), ExitStatus::LinkFailed) << c.what;
+    EXPECT_EQ(failure.Result().Status, ExitStatus::LinkFailed) << c.what;
   }
 }
 

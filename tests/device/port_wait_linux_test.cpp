@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "device/link.h"
 #include "device/port_wait.h"
+#include "fetch/job_link.h"
 #include "fake_sysfs.h"
 #include "support/files.h"
 #include "support/other_user.h"
@@ -157,7 +159,7 @@ TEST(PortWait, StartsAsSoonAsThePortAppears) {
     wait.Limit = seconds(60);
     DeviceLink link(host, [&] { return wait.Find([&] { return c.find(machine); }); });
 
-    EXPECT_TRUE(link.OpenLink()) << c.what;
+    EXPECT_TRUE(link.OpenLink().Opened()) << c.what;
     link.CloseLink();
     EXPECT_EQ(host.boxes, std::vector<std::string>{}) << c.what;
     EXPECT_EQ(host.statuses, std::vector<std::string>{kWaiting}) << c.what;
@@ -174,7 +176,7 @@ TEST(PortWait, APortThatIsThereNeedsNoWaitAndNoStatus) {
   PortWait wait(host, machine.dev.string());
   wait.Limit = seconds(60);
   DeviceLink link(host, [&] { return wait.Find([&] { return Given(machine.dev / "kt470"); }); });
-  EXPECT_TRUE(link.OpenLink());
+  EXPECT_TRUE(link.OpenLink().Opened());
   EXPECT_EQ(host.waits, 0);
   EXPECT_TRUE(host.statuses.empty());
 }
@@ -219,12 +221,14 @@ TEST(PortWait, WithoutThePortTheBoxOfAMissingPort) {
     DeviceLink link(host, [&] {
       return wait.Find([&] { return c.givenPath ? Given(kt470) : machine.Lookup(); });
     });
+    FirstFailure failure(host);
+    JobLink job(link, failure);
     const Clock::time_point start = Clock::now();
-    EXPECT_FALSE(link.OpenLink()) << c.what;
+    EXPECT_FALSE(job.Open()) << c.what;
     const Clock::duration waited = Clock::now() - start;
     EXPECT_EQ(host.boxes, c.boxes) << c.what;
     EXPECT_EQ(host.statuses, c.statuses) << c.what;
-    EXPECT_EQ(host.Failure(), ExitStatus::LinkFailed) << c.what;
+    EXPECT_EQ(failure.Result().Status, ExitStatus::LinkFailed) << c.what;
     // The whole time, not a moment less; a close ends it at the first wait.
     if (c.closeTheWindow) {
       EXPECT_EQ(host.waits, 1) << c.what;

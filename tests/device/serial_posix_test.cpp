@@ -5,7 +5,9 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +279,23 @@ TEST_F(SerialOnPty, HangUpIsSeenAsALostLineAndOpenForgetsIt) {
   OpenAndConfigure(port_);
   EXPECT_FALSE(port_.LineLost());
   port_.Close();
+}
+
+// An unplugged adapter's read fails with EIO before its terminal is hung
+// up: that is a lost line at once, not a read that found nothing.
+TEST(Serial, AReadThatFailsWithEioIsALostLine) {
+  TSerial port;
+  port.Handle = test::DescriptorWhoseReadsFailWithEio();  // the port takes it over
+  ASSERT_GE(port.Handle, 3);
+  ASSERT_TRUE(port.Configure());
+  char byte;
+  ASSERT_EQ(::read(static_cast<int>(port.Handle), &byte, 1), -1);
+  ASSERT_EQ(errno, EIO);
+  EXPECT_FALSE(port.LineLost());
+  char buffer[16];
+  EXPECT_EQ(port.Read(buffer, sizeof buffer), 0u);
+  EXPECT_TRUE(port.LineLost());
+  port.Close();
 }
 
 TEST(Serial, PortNumberNamesAUsbSerialNode) {

@@ -15,11 +15,15 @@
 #include <vector>
 
 #include "export/device_image_file.h"
+#include "export/image_writer.h"
 #include "support/files.h"
+#include "support/image_files.h"
 #include "support/param_name.h"
 #include "support/run_program.h"
 #include "support/sim_process.h"
 #include "support/temp_folder.h"
+#include "support/trace_reader.h"
+#include "archive_cli.h"
 
 namespace q470 {
 namespace {
@@ -31,44 +35,6 @@ using test::WriteFile;
 
 const fs::path kZivSession = test::kSessions / "ziv_E3";
 const std::vector<std::string> kFetchSwitches = {"/E", "/E2", "/E3"};
-
-class Archive : public ::testing::Test {
- protected:
-  void SetUp() override { test::InstallProgram("quillon470-cli", dir_ / "program"); }
-
-  // The CLI with the test's data folder and no port to find by itself.
-  test::ProgramResult Cli(const std::vector<std::string>& args) const {
-    return test::RunProgram(
-        (dir_ / "program" / "quillon470-cli").string(), args,
-        {"XDG_DATA_HOME=" + (dir_ / "data").string(), "KT470_PORT=" + (dir_ / "no-port").string()});
-  }
-
-  test::ProgramResult Fetch(const test::SimProcess& sim, const std::string& type,
-                            const std::string& file, std::vector<std::string> more = {}) const {
-    std::vector<std::string> args = {"--port", sim.DevicePath()};
-    args.insert(args.end(), more.begin(), more.end());
-    args.push_back(type);
-    args.push_back(file);
-    return Cli(args);
-  }
-
-  fs::path ArchiveFolder() const { return dir_ / "data" / "Quillon470" / "archive"; }
-
-  // The archive's images, oldest first.
-  std::vector<std::string> Images() const {
-    std::vector<std::string> names;
-    if (!fs::exists(ArchiveFolder())) return names;
-    for (const auto& entry : fs::directory_iterator(ArchiveFolder()))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::string Out(const std::string& name) const { return (dir_ / name).string(); }
-
-  const test::TempFolder folder_{"archive"};
-  const fs::path dir_ = folder_.Root();
-};
 
 // Every device session, every file type: fetched directly, then made again
 // from the image of one of the fetches, without the device.
@@ -83,8 +49,9 @@ TEST_P(RemadeFiles, AreTheFilesTheFetchesSaved) {
     for (std::string word; words >> word;) simOptions.push_back(word);
   }
   for (const std::string& type : kFetchSwitches) {
+    // Each reads the whole device: the simulator's faults count its requests.
     test::SimProcess sim((session / "memory.txt").string(), simOptions);
-    const auto r = Fetch(sim, type, Out("direct" + type.substr(1)));
+    const auto r = Fetch(sim, type, Out("direct" + type.substr(1)), {"--full"});
     ASSERT_EQ(r.exitStatus, 0) << type << r.err;
   }
   ASSERT_EQ(Images().size(), 3u);
@@ -117,7 +84,7 @@ TEST_F(Archive, AnImageFromAnotherDayGivesThatDaysHeader) {
   ASSERT_EQ(ReadImageFile((ArchiveFolder() / Images().front()).string(), image), ImageRead::Ok);
   image.Fetched = FetchTime{Date{2001, 2, 3}, 23, 59, 58};
   const std::string earlier = Out("earlier.kt470.txt");
-  ASSERT_TRUE(SaveImageFile(earlier, image));
+  ASSERT_TRUE(test::SaveImageFile(earlier, image));
 
   const auto r = Cli({"--from-archive", earlier, "/E3", Out("remade.dat")});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
@@ -140,6 +107,43 @@ TEST_F(Archive, ImagesAreReadableByTheUserAlone) {
   EXPECT_EQ(image.st_mode & 07777, 0600u);
   // The name sorts by time and says which device.
   EXPECT_EQ(Images().front().substr(15), "-ZIV_KT470_0012345.kt470.txt");
+}
+
+// The image goes to disk as the device answers, not into memory to be
+// written at the end: in the middle of a large fetch its temporary file in
+// the archive already holds the records answered so far, all but what one
+// piece of writing (64 KiB, under 800 records) gathers.
+TEST_F(Archive, TheImageIsOnDiskWhileTheFetchRuns) {
+  constexpr long kRecords = 4000;
+  constexpr long kAnswered = 3000;
+  WriteFile(Out("memory.txt"), test::MemoryWithRecords(kZivSession / "memory.txt", kRecords));
+  test::SimProcess sim(Out("memory.txt"));
+  const test::StartedProgram cli = test::StartProgram(
+      (dir_ / "program" / "quillon470-cli").string(),
+      {"--port", sim.DevicePath(), "--trace", "/dev/stdout", "/E3", Out("mess.dat")},
+      {"XDG_DATA_HOME=" + (dir_ / "data").string()});
+  ASSERT_GT(cli.pid, 0);
+  test::TraceReader trace(cli.out);
+
+  const bool answered = trace.WaitForRecordRequest(kAnswered);
+  // The fetch waits here for the test to read on: what is on disk now.
+  long recordsOnDisk = 0;
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(ArchiveFolder(), missing)) {
+    if (entry.path().filename().string().rfind(".q470-", 0) != 0) continue;
+    std::istringstream lines(ReadFile(entry.path()));
+    for (std::string line; std::getline(lines, line);)
+      recordsOnDisk += line.rfind("record ", 0) == 0;
+  }
+  trace.ReadToEnd();
+  const int status = test::WaitForExit(cli.pid);
+  ::close(cli.out);
+  ::close(cli.err);
+
+  ASSERT_TRUE(answered) << "the fetch ended before record " << kAnswered;
+  EXPECT_GE(recordsOnDisk, kAnswered - 800);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(Images().size(), 1u);
 }
 
 TEST_F(Archive, NoArchiveKeepsNoImage) {
@@ -224,7 +228,8 @@ TEST_F(Archive, TheSimulatorPlayingAnImageGivesTheSameFetch) {
   }
   const std::string image = (ArchiveFolder() / Images().front()).string();
   test::SimProcess sim(image);
-  ASSERT_EQ(Fetch(sim, "/E3", Out("played.dat")).exitStatus, 0);
+  // Asked everything, as the first fetch was: not only what is new.
+  ASSERT_EQ(Fetch(sim, "/E3", Out("played.dat"), {"--full"}).exitStatus, 0);
   EXPECT_EQ(sim.Log(), deviceLog);
   EXPECT_EQ(ReadFile(Out("played.dat")), ReadFile(Out("device.dat")));
 

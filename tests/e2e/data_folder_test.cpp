@@ -1,9 +1,11 @@
 // Whose data folder a fetch uses: the real CLI run as root, as user nobody
 // and as a user the system has no account for. Without any data folder
-// there is no archive, and nothing lands in the working folder; root run
-// with another user's environment (sudo -E) leaves nothing of root's in
-// that user's home, and the user's next fetch works. These need root:
-// only root can become another user.
+// (another user's link in a sticky folder counts as none) there is no
+// archive, the messages name where it would be, and nothing lands in the
+// working folder; an image named by its path needs none. Root run with
+// another user's environment (sudo -E) leaves nothing of root's in that
+// user's home, and the user's next fetch works. These need root: only root
+// can become another user.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "support/other_user.h"
 #include "support/run_program.h"
 #include "support/sim_process.h"
+#include "support/stranger_links.h"
 #include "support/temp_folder.h"
 
 namespace q470 {
@@ -87,17 +90,25 @@ TEST_F(DataFolder, WithoutAnyDataFolderThereIsNoArchiveAndNothingInTheWorkingFol
   ASSERT_EQ(::chown((dir_ / "program").c_str(), user, user), 0);  // ZIVID.txt goes there
   const fs::path work = FolderOf(user, "work");
   const fs::path out = FolderOf(user, "out");
+  // A data folder that another user's link leads to counts as none, even
+  // where it leads to a folder of the user's own.
+  test::MakeStickyOpenFolder(dir_ / "offen");
+  const fs::path ownData = FolderOf(user, "eigene-daten");
+  ASSERT_TRUE(test::MakeLinkOwnedBy(test::kNobody, ownData.string(), dir_ / "offen" / "daten"));
   for (const std::vector<std::string>& home :
-       {std::vector<std::string>{"-u", "HOME"}, std::vector<std::string>{"HOME="}}) {
+       {std::vector<std::string>{"-u", "HOME"}, std::vector<std::string>{"HOME="},
+        std::vector<std::string>{"-u", "HOME",
+                                 "XDG_DATA_HOME=" + (dir_ / "offen" / "daten").string()}}) {
     test::SimProcess sim((kZivSession / "memory.txt").string());
     ASSERT_EQ(::chown(sim.DevicePath().c_str(), user, user), 0);
     const auto r =
         CliAs(user, work, home, {"--port", sim.DevicePath(), "/E3", (out / "m.dat").string()});
-    EXPECT_EQ(r.exitStatus, 3) << home.front() << r.err;
+    EXPECT_EQ(r.exitStatus, 3) << home.back() << r.err;
     EXPECT_EQ(r.err,
               "Fehler: Schreibfehler ~/.local/share/Quillon470/archive\n" + kNoDataFolderHint)
-        << home.front();
-    EXPECT_TRUE(fs::is_empty(work)) << home.front();
+        << home.back();
+    EXPECT_TRUE(fs::is_empty(work)) << home.back();
+    EXPECT_TRUE(fs::is_empty(ownData)) << home.back();
     fs::remove(out / "m.dat");
   }
 
@@ -111,6 +122,58 @@ TEST_F(DataFolder, WithoutAnyDataFolderThereIsNoArchiveAndNothingInTheWorkingFol
   EXPECT_EQ(latest.exitStatus, 3);
   EXPECT_EQ(latest.err, list.err);
   EXPECT_FALSE(fs::exists(out / "m.dat"));
+  EXPECT_TRUE(fs::is_empty(work));
+}
+
+// Installed (in a folder the user may not write) and without any data
+// folder, ZIVID.txt has nowhere to go: the message names where it would
+// be, never an empty name, and nothing lands in the working folder.
+TEST_F(DataFolder, WithoutAnyDataFolderTheMessageNamesWhereZividWouldBe) {
+  const uid_t user = UserWithoutAccount();
+  ASSERT_NE(user, 0u) << "every user id tried has an account";
+  const fs::path work = FolderOf(user, "work");
+  const fs::path out = FolderOf(user, "out");
+  test::SimProcess sim((kZivSession / "memory.txt").string());
+  ASSERT_EQ(::chown(sim.DevicePath().c_str(), user, user), 0);
+
+  const auto r = CliAs(user, work, {"-u", "HOME"},
+                       {"--port", sim.DevicePath(), "/E3", (out / "m.dat").string()});
+
+  EXPECT_EQ(r.exitStatus, 3);
+  EXPECT_EQ(r.err,
+            "Fehler: Schreibfehler ~/.local/share/Quillon470/ZIVID.txt\n" + kNoDataFolderHint);
+  EXPECT_TRUE(fs::is_empty(work));
+  EXPECT_FALSE(fs::exists(dir_ / "program" / "ZIVID.txt"));
+}
+
+// An image named by its path needs no data folder: the user without any
+// makes the transfer file from an image that was copied to them.
+TEST_F(DataFolder, AnImageNamedByItsPathNeedsNoDataFolder) {
+  const uid_t user = UserWithoutAccount();
+  ASSERT_NE(user, 0u) << "every user id tried has an account";
+  const fs::path rootData = dir_ / "root-data";
+  {
+    test::SimProcess sim((kZivSession / "memory.txt").string());
+    const auto fetched =
+        test::RunProgram((dir_ / "program" / "quillon470-cli").string(),
+                         {"--port", sim.DevicePath(), "/E3", (dir_ / "fetched.dat").string()},
+                         {"XDG_DATA_HOME=" + rootData.string()});
+    ASSERT_EQ(fetched.exitStatus, 0) << fetched.err;
+  }
+  const fs::path images = FolderOf(user, "bilder");
+  for (const auto& entry : fs::directory_iterator(rootData / "Quillon470" / "archive"))
+    fs::copy_file(entry.path(), images / "kopie.kt470.txt");
+  ASSERT_EQ(::chown((images / "kopie.kt470.txt").c_str(), user, user), 0);
+  const fs::path work = FolderOf(user, "work");
+  const fs::path out = FolderOf(user, "out");
+
+  const auto r = CliAs(
+      user, work, {"-u", "HOME"},
+      {"--from-archive", (images / "kopie.kt470.txt").string(), "/E3", (out / "m.dat").string()});
+
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(test::ReadFile(out / "m.dat"), test::ReadFile(dir_ / "fetched.dat"));
   EXPECT_TRUE(fs::is_empty(work));
 }
 

@@ -1,5 +1,5 @@
 // What a send stores, a fetch reads back: the customers of a customer file
-// arrive in the fetched customer table, numbers and source numbers intact.
+// arrive in the fetched file, numbers and source numbers intact.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +22,10 @@ std::string CustomerLine(const std::string& name, const std::string& number,
   return FitWidth(name, 40) + FitWidth(number, 16) + sourceNo;
 }
 
+PortFinder Port(const std::string& path) {
+  return [path] { return PortLookup{1, path, false}; };
+}
+
 TEST(RoundTrip, SentCustomersComeBackInTheFetch) {
   const test::TempFolder folder("roundtrip");
   const fs::path& dir = folder.Root();
@@ -37,37 +41,41 @@ TEST(RoundTrip, SentCustomersComeBackInTheFetch) {
     for (const auto& line : sent) file << line << "\r\n";
   }
 
-  test::SimProcess sim((dir / "empty-device.txt").string());
-  test::RecordingHost host;
-  const std::string port = sim.DevicePath();
-  AppCore app(
-      host,
-      [port] {
-        return PortLookup{1, port, false};
-      },
-      dir.string() + "/");
-  host.onTick = [&app] { app.OnTick(); };
+  std::string stored;
+  {
+    test::SimProcess sim((dir / "empty-device.txt").string());
+    test::RecordingHost host;
+    AppCore app(host, Port(sim.DevicePath()), dir.string() + "/");
+    host.onTick = [&app] { app.OnTick(); };
+    app.RunSend((dir / "kunden.dat").string(), FileType::Kompatibel, false);
+    ASSERT_EQ(host.LastStatus(), "Fertig");
+    EXPECT_TRUE(host.boxes.empty());
+    sim.Stop();
+    stored = sim.SavedMemory();
+  }
+  // The device stores the name's first 24 characters, without leading blanks, as bytes.
+  EXPECT_NE(stored.find("M\xFCller J\xFCrgen"), std::string::npos);
+  EXPECT_EQ(stored.find("record "), std::string::npos) << "the send deletes the measurements";
 
-  app.RunSend((dir / "kunden.dat").string(), FileType::Kompatibel, false);
-  ASSERT_EQ(host.LastStatus(), "Fertig");
-  app.RunFetch((dir / "mess.dat").string(), FileType::Ziv);
+  // A measurement for each stored customer, and the fetch's file names them.
+  for (const char* customer : {"0001", "0002", "0003"}) {
+    stored += std::string("record ") + customer + "\\0512403071430205  250  310\n";
+  }
+  std::ofstream(dir / "measured.txt", std::ios::binary) << stored;
+  test::SimProcess sim((dir / "measured.txt").string());
+  test::RecordingHost host;
+  AppCore app(host, Port(sim.DevicePath()), dir.string() + "/");
+  host.onTick = [&app] { app.OnTick(); };
+  app.RunFetch((dir / "mess.dat").string(), FileType::Kompatibel);
   ASSERT_EQ(host.LastStatus(), "Fertig");
   EXPECT_TRUE(host.boxes.empty());
 
-  const FetchState& f = app.Fetch;
-  EXPECT_EQ(f.MeasurementCount, 0) << "the send deletes the measurements";
-  ASSERT_EQ(f.CustomerCount, 3);
-  const struct {
-    std::string number;
-    int sourceNo;
-  } expected[] = {{"4711", 3}, {"0815-A", 12}, {"1234567890123456", 7}};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(f.CustomerTable[i].Number, expected[i].number) << i;
-    EXPECT_EQ(f.CustomerTable[i].SourceNo, expected[i].sourceNo) << i;
+  std::ifstream saved(dir / "mess.dat", std::ios::binary);
+  std::vector<std::string> customers;
+  for (std::string line; std::getline(saved, line);) {
+    customers.push_back(line.substr(0, line.find(';', line.find(";;") + 2) + 1));
   }
-  sim.Stop();
-  // The device stores the name's first 24 characters, without leading blanks, as bytes.
-  EXPECT_NE(sim.SavedMemory().find("M\xFCller J\xFCrgen"), std::string::npos);
+  EXPECT_EQ(customers, (std::vector<std::string>{"4711;;3;", "0815-A;;12;", "1234567890123456;;7;"}));
 }
 
 }  // namespace

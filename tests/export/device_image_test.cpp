@@ -10,6 +10,9 @@
 
 #include "export/device_image.h"
 #include "export/device_image_file.h"
+#include "export/image_answers.h"
+#include "export/image_writer.h"
+#include "support/image_files.h"
 #include "support/temp_folder.h"
 
 namespace q470 {
@@ -124,12 +127,49 @@ TEST(ImageFile, ABodyItCannotUseIsDamagedEvenWithItsChecksum) {
   }
 }
 
+// Hexadecimal is read in either case, as a person editing an image for
+// kt470-sim may write it.
+TEST(ImageFile, ReadsHexadecimalInEitherCase) {
+  const std::string good = ImageText(AwkwardImage());
+  const std::string body = good.substr(0, good.size() - 16) + "record.hex 0a3B\r\n";
+  DeviceImage read;
+  ASSERT_TRUE(ParseImage(body + ChecksumEntry(Crc32(0, body)) + "\r\n", read));
+  EXPECT_EQ(read.Records.back(), "\n;");
+}
+
+// Finding a device's newest image reads the identification from the first
+// lines alone: in hexadecimal where the image had to write it so, and
+// nothing from a file that names none there.
+TEST(ImageFile, NamesItsIdentificationFromItsFirstLines) {
+  const test::TempFolder folder("image");
+  DeviceImage plain = AwkwardImage();
+  plain.Identification = "KT470 V2.10 SN 12345  ";
+  const struct {
+    std::string what;
+    std::string bytes;
+    std::string identification;
+  } cases[] = {
+      {"plain", ImageText(plain), "KT470 V2.10 SN 12345  "},
+      {"in hexadecimal", ImageText(AwkwardImage()), "KT470 V2.10\rSN 12345"},
+      {"cut after it", ImageText(plain).substr(0, 200), "KT470 V2.10 SN 12345  "},
+      {"none in the first lines", std::string(9, '\n') + ImageText(plain), ""},
+      {"a damaged hexadecimal one", "R004.hex 4B5\r\n", ""},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.Path("image.kt470.txt");
+    ASSERT_TRUE(test::WriteBytes(path, c.bytes));
+    EXPECT_EQ(ImageIdentification(path), c.identification) << c.what;
+  }
+  EXPECT_EQ(ImageIdentification(folder.Path("missing.kt470.txt")), "");
+}
+
 TEST(ImageFile, ReadsWhatItSavedAndTellsMissingFromDamaged) {
   const test::TempFolder folder("image");
   const std::string path = folder.Path("image.kt470.txt");
   DeviceImage read;
   EXPECT_EQ(ReadImageFile(path, read), ImageRead::NotFound);
-  ASSERT_TRUE(SaveImageFile(path, AwkwardImage()));
+  ASSERT_TRUE(test::SaveImageFile(path, AwkwardImage()));
   ASSERT_EQ(ReadImageFile(path, read), ImageRead::Ok);
   ExpectSame(read, AwkwardImage());
   // Far larger than any device's memory (sparse: it costs no disk).
@@ -204,24 +244,38 @@ TEST(DeviceImage, AnAnswerThatDidNotArriveIsNotTaken) {
   EXPECT_TRUE(image.Records.empty());
 }
 
-// Commands are known only in the spelling their builder gives.
+// Commands are known only in the spelling their row gives.
 TEST(DeviceImage, KnowsACommandByItsExactSpelling) {
   const std::vector<std::pair<std::string, command::Asked>> cases = {
-      {"R004", {command::Asks::Identification, 0}},
-      {"R40116", {command::Asks::Fuel, 16}},
-      {"R4011", {command::Asks::Other, 0}},
-      {"R30300042", {command::Asks::Customer, 42}},
-      {"R303   42", {command::Asks::Other, 0}},
-      {"R302   42", {command::Asks::Record, 42}},
-      {"R30200042", {command::Asks::Other, 0}},
-      {"R305   -2", {command::Asks::ContinuationBlock, -2}},
-      {"R305$0001", {command::Asks::Other, 0}},
-      {"R004 ", {command::Asks::Other, 0}},
+      {"R004", {&command::Identification, 0}},
+      {"R40116", {&command::Fuel, 16}},
+      {"R4011", {nullptr, 0}},
+      {"R30300042", {&command::Customer, 42}},
+      {"R303   42", {nullptr, 0}},
+      {"R302   42", {&command::Record, 42}},
+      {"R30200042", {nullptr, 0}},
+      {"R305   -2", {&command::ContinuationBlock, -2}},
+      {"R305$0001", {nullptr, 0}},
+      {"R004 ", {nullptr, 0}},
+      {"R302", {nullptr, 0}},
+      {"E593673965", {&command::DeleteCode, 0}},
   };
   for (const auto& [text, expected] : cases) {
     const command::Asked asked = command::WhatIsAsked(text);
     EXPECT_EQ(asked.What, expected.What) << text;
     EXPECT_EQ(asked.Index, expected.Index) << text;
+  }
+}
+
+// Every command the image keeps is told apart by its own request, so a row
+// added to the image table without its command in the list is caught.
+TEST(DeviceImage, KnowsEveryCommandItKeepsByItsRequest) {
+  for (const ImageAnswer& row : kImageAnswers) {
+    const command::Command& asked = *row.Asked;
+    const std::string request = asked.Number == nullptr ? asked() : asked(7);
+    const command::Asked known = command::WhatIsAsked(request);
+    EXPECT_EQ(known.What, &asked) << request;
+    EXPECT_EQ(known.Index, asked.Number == nullptr ? 0 : 7) << request;
   }
 }
 

@@ -38,7 +38,7 @@ TEST_F(RecordWriterTest, Type1ValuesInKompatibelAndZivLines) {
             ";;;;;;;;;37,0;38;39,00;");
   EXPECT_EQ(lines.Csv, "2;" + lines.Kompatibel);
   EXPECT_EQ(
-      fetch.ListZiv.Lines(),
+      listZiv.Lines(),
       (Lines{
           "53000001",   "5300001Meier-01",   "5300002Meier-01", "5351130Erdgas E",
           "53560001",   "53560042024-03-07", "53560117,0",      "53560128,0",
@@ -81,14 +81,14 @@ TEST_F(RecordWriterTest, Type15ValuesInCsvLine) {
             "25;6;27;28;29;30;"
             "31;32;33;34;5;36;37;38;");
   EXPECT_TRUE(lines.Kompatibel.empty());
-  EXPECT_EQ(fetch.ListZiv.Lines(), Lines{"53000001"});
+  EXPECT_EQ(listZiv.Lines(), Lines{"53000001"});
 }
 
 TEST_F(RecordWriterTest, Type1ReadsFourCharactersWhereZivReadsFive) {
   Write(Body({{1, "011"}, {4, "2403071430"}, {71, "1234 "}}));
   EXPECT_EQ(lines.Kompatibel,
             ";;;20240307;1430;101;" + std::string(17, ';') + "1234;" + std::string(15, ';'));
-  const Lines ziv = fetch.ListZiv.Lines();
+  const Lines ziv = listZiv.Lines();
   EXPECT_NE(std::find(ziv.begin(), ziv.end(), "80000531234"), ziv.end());
 }
 
@@ -105,10 +105,10 @@ TEST_F(RecordWriterTest, YesNoFieldInZiv) {
                       {"x", "5356034Nein", "0"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.position70);
-    fetch.ListZiv.clear();
+    listZiv.clear();
     Write(Body({{1, "011"}, {4, "2403071430"}, {70, r.position70}}));
     Lines yesNo;
-    for (const std::string& line : fetch.ListZiv.Lines()) {
+    for (const std::string& line : listZiv.Lines()) {
       if (line.rfind("5356034", 0) == 0) yesNo.push_back(line);
     }
     EXPECT_EQ(yesNo, r.line.empty() ? Lines{} : Lines{r.line});

@@ -69,9 +69,9 @@ class RecordWriterTest : public ::testing::Test {
       return Answer{AnswerEnd::Complete,
                     reply == continuationReplies.end() ? std::string() : reply->second};
     });
-    if (!lines.Kompatibel.empty()) fetch.ListKompatibel.push_back(lines.Kompatibel);
-    if (!lines.Csv.empty()) fetch.ListCsv.push_back(lines.Csv);
-    for (const std::string& line : lines.Ziv) fetch.ListZiv.push_back(line);
+    if (!lines.Kompatibel.empty()) listKompatibel.push_back(lines.Kompatibel);
+    if (!lines.Csv.empty()) listCsv.push_back(lines.Csv);
+    for (const std::string& line : lines.Ziv) listZiv.push_back(line);
   }
 
   // The date of the last record as its ZIV block writes it ("" without one).
@@ -82,6 +82,10 @@ class RecordWriterTest : public ::testing::Test {
   }
 
   FetchState fetch;
+  // The three files' lines, as a fetch of each type would keep them.
+  LineList listKompatibel;
+  LineList listCsv;
+  LineList listZiv;
   WriterState w;
   RecordLines lines;                                       // of the last record written
   std::map<std::string, std::string> continuationReplies;  // by command

@@ -20,12 +20,12 @@ const std::string kType5Body =
 TEST_F(RecordWriterTest, WorkedExampleGivesItsLinesInAllThreeFiles) {
   Write(WithCustomer(1, kType5Body));
 
-  EXPECT_EQ(fetch.ListZiv.Lines(),
+  EXPECT_EQ(listZiv.Lines(),
             (Lines{"53000001", "53000014711", "53000024711", "53560001", "53560042024-03-07",
                    "535602020,5", "5356022250", "8000053310", std::string("5356070") + kIdent}));
-  EXPECT_EQ(fetch.ListKompatibel.Lines(),
+  EXPECT_EQ(listKompatibel.Lines(),
             Lines{"4711;;3;20240307;1430;;;;;;20,5;;250;;;;;;;;;;;310;;;;;;;;;;;;;;"});
-  EXPECT_EQ(fetch.ListCsv.Lines(), Lines{"5;4711;;3;20240307;1430;20,5;250;"});
+  EXPECT_EQ(listCsv.Lines(), Lines{"5;4711;;3;20240307;1430;20,5;250;"});
 }
 
 TEST(ZivHeader, FiveLinesEndingInTheFetchDate) {
@@ -61,17 +61,17 @@ TEST_F(RecordWriterTest, BlankType1RecordWithoutCustomer) {
   Write(Body({{1, "011"}, {4, "2403071430"}}, 20));
   EXPECT_EQ(lines.Kompatibel, ";;;20240307;1430;101;" + std::string(33, ';'));
   EXPECT_EQ(lines.Csv, "2;" + lines.Kompatibel);
-  EXPECT_EQ(fetch.ListZiv.Lines(), (Lines{"53000001", "5351130Heiz\xF6l EL", "53560000",
+  EXPECT_EQ(listZiv.Lines(), (Lines{"53000001", "5351130Heiz\xF6l EL", "53560000",
                                           "53560042024-03-07", std::string("5356070") + kIdent}));
 }
 
 TEST_F(RecordWriterTest, BlockCForType6) {
   Write(WithCustomer(1, Body({{1, "061"}, {4, "2403071430"}, {14, "999"}})));
-  EXPECT_EQ(fetch.ListZiv.Lines(),
+  EXPECT_EQ(listZiv.Lines(),
             (Lines{"53000001", "53000014711", "53000024711", "53560001", "53560042024-03-07",
                    "53560240,0", std::string("5356070") + kIdent}));
-  EXPECT_TRUE(fetch.ListKompatibel.empty());
-  EXPECT_TRUE(fetch.ListCsv.empty());
+  EXPECT_TRUE(listKompatibel.empty());
+  EXPECT_TRUE(listCsv.empty());
 }
 
 TEST_F(RecordWriterTest, DateAndTimeWithBlanks) {
@@ -90,7 +90,7 @@ TEST_F(RecordWriterTest, ShortRecordsReadMissingPositionsAsNothing) {
   EXPECT_FALSE(lines.Accepted);
   Write("0001\\");  // a reference and no body
   EXPECT_FALSE(lines.Accepted);
-  EXPECT_EQ(fetch.ListZiv.Lines().back(), std::string("5356070") + kIdent);
+  EXPECT_EQ(listZiv.Lines().back(), std::string("5356070") + kIdent);
 }
 
 TEST_F(RecordWriterTest, CustomerReferenceChoosesEntryAndBody) {
@@ -111,11 +111,11 @@ TEST_F(RecordWriterTest, CustomerReferenceChoosesEntryAndBody) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.record.substr(0, 5));
-    fetch.ListZiv.clear();
+    listZiv.clear();
     w = WriterState{};
     Write(r.record);
     EXPECT_EQ(lines.Csv, "5;" + r.customerFields + "20240307;1430;20,5;;");
-    EXPECT_EQ(fetch.ListZiv.size() > 1 && fetch.ListZiv.Lines()[1].substr(0, 7) == "5300001",
+    EXPECT_EQ(listZiv.size() > 1 && listZiv.Lines()[1].substr(0, 7) == "5300001",
               r.customerLines);
   }
 }
@@ -128,7 +128,7 @@ TEST_F(RecordWriterTest, CustomerRunsNumberTheirRecords) {
   const std::string device = std::string("5356070") + kIdent;
   const std::string date = "53560042024-03-07";
   EXPECT_EQ(
-      fetch.ListZiv.Lines(),
+      listZiv.Lines(),
       (Lines{"53000001",   "53000014711", "53000024711", "53560001",    date,         "53560240,0",
              device,       "53000002",    "53560002",    date,          "53560240,0", device,
              "53000003",   "53000010815", "53000020815", "53560001",    date,         "53560240,0",
@@ -139,14 +139,14 @@ TEST_F(RecordWriterTest, CustomerRunsNumberTheirRecords) {
 TEST_F(RecordWriterTest, RecordsWithoutCustomerNeitherEndNorContinueARun) {
   const std::string body = Body({{1, "051"}, {4, "2403071430"}});
   Write(body);  // before any customer: run number 0
-  EXPECT_EQ(fetch.ListZiv.Lines()[1], "53560000");
+  EXPECT_EQ(listZiv.Lines()[1], "53560000");
   Write(WithCustomer(1, body));
   Write(body);
   Write(WithCustomer(1, body));
   EXPECT_EQ(w.CustomerRecordNo, 2);
   EXPECT_EQ(w.LastCustomer, "4711");
   int customerLines = 0;
-  for (const std::string& line : fetch.ListZiv.Lines())
+  for (const std::string& line : listZiv.Lines())
     customerLines += line.rfind("5300001", 0) == 0;
   EXPECT_EQ(customerLines, 1);
 }
@@ -161,10 +161,10 @@ TEST_F(RecordWriterTest, RejectedRecordsLeaveNoLineAndNoGap) {
   Write(type1);
 
   EXPECT_EQ(w.ZivBlockNo, 2);
-  EXPECT_EQ(fetch.ListKompatibel.size(), 2u);
-  EXPECT_EQ(fetch.ListCsv.size(), 2u);
+  EXPECT_EQ(listKompatibel.size(), 2u);
+  EXPECT_EQ(listCsv.size(), 2u);
   Lines numberLines;
-  for (const std::string& line : fetch.ListZiv.Lines()) {
+  for (const std::string& line : listZiv.Lines()) {
     if (line.rfind("5300000", 0) == 0) numberLines.push_back(line);
   }
   EXPECT_EQ(numberLines, (Lines{"53000001", "53000002"}));
@@ -174,15 +174,15 @@ TEST_F(RecordWriterTest, RejectedRecordGivesBackTheCustomerItBegan) {
   const std::string accepted = Body({{1, "061"}, {4, "2403071430"}});
   const std::string rejected = Body({{1, "071"}, {4, "2403071430"}});
   Write(WithCustomer(1, accepted));
-  const Lines before = fetch.ListZiv.Lines();
+  const Lines before = listZiv.Lines();
   Write(WithCustomer(2, rejected));
-  EXPECT_EQ(fetch.ListZiv.Lines(), before);  // neither "53000002" nor the lines of 0815
+  EXPECT_EQ(listZiv.Lines(), before);  // neither "53000002" nor the lines of 0815
   EXPECT_EQ(w.LastCustomer, "4711");
   EXPECT_EQ(w.CustomerRecordNo, 1);
   EXPECT_EQ(w.ZivBlockNo, 1);
 
   Write(WithCustomer(2, accepted));  // 0815's first accepted record carries its lines
-  const Lines after = fetch.ListZiv.Lines();
+  const Lines after = listZiv.Lines();
   EXPECT_EQ(Lines(after.begin() + static_cast<long>(before.size()), after.end()),
             (Lines{"53000002", "53000010815", "53000020815", "53560001", "53560042024-03-07",
                    "53560240,0", std::string("5356070") + kIdent}));
@@ -192,7 +192,7 @@ TEST_F(RecordWriterTest, RejectedRecordOfTheSameCustomerLeavesItsRunNumber) {
   Write(WithCustomer(1, Body({{1, "061"}, {4, "2403071430"}})));
   Write(WithCustomer(1, Body({{1, "991"}, {4, "2403071430"}})));
   Write(WithCustomer(1, Body({{1, "061"}, {4, "2403071430"}})));
-  EXPECT_EQ(fetch.ListZiv.Lines()[fetch.ListZiv.size() - 4], "53560002");
+  EXPECT_EQ(listZiv.Lines()[listZiv.size() - 4], "53560002");
 }
 
 TEST_F(RecordWriterTest, CustomerEntriesThisFetchDidNotReadAreNotUsed) {
@@ -202,7 +202,7 @@ TEST_F(RecordWriterTest, CustomerEntriesThisFetchDidNotReadAreNotUsed) {
   fetch.CustomersRead = 2;
   const std::string body = Body({{1, "051"}, {4, "2403071430"}, {14, "205"}});
   Write(WithCustomer(1, body));
-  const std::size_t afterFirst = fetch.ListZiv.size();
+  const std::size_t afterFirst = listZiv.size();
   for (int index : {3, 5}) {
     SCOPED_TRACE(index);
     Write(WithCustomer(index, body));
@@ -210,7 +210,7 @@ TEST_F(RecordWriterTest, CustomerEntriesThisFetchDidNotReadAreNotUsed) {
     EXPECT_EQ(w.LastCustomer, "4711");
     EXPECT_EQ(w.CustomerRecordNo, 1);
   }
-  const Lines ziv = fetch.ListZiv.Lines();
+  const Lines ziv = listZiv.Lines();
   for (std::size_t i = afterFirst; i < ziv.size(); ++i) {
     EXPECT_NE(ziv[i].substr(0, 7), "5300001") << ziv[i];
   }
@@ -247,19 +247,19 @@ TEST_F(RecordWriterTest, FuelIndexIsClampedToTheValidEntries) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.fuelIndex + " of " + std::to_string(r.fuelCount));
-    fetch.ListZiv.clear();
+    listZiv.clear();
     fetch.FuelCount = r.fuelCount;
     Write(Body({{1, "021"}, {4, "2403071430"}, {14, r.fuelIndex}}));
     const std::string start = ";;;20240307;1430;" + r.code + ";";
     EXPECT_EQ(lines.Kompatibel.substr(0, start.size()), start);
-    EXPECT_EQ(fetch.ListZiv.Lines().at(1), "5351130" + r.name);
+    EXPECT_EQ(listZiv.Lines().at(1), "5351130" + r.name);
   }
 }
 
 TEST_F(RecordWriterTest, FuelNameIsCutTo60Characters) {
   fetch.FuelTable[1].Name = std::string(60, 'x') + "yz";
   Write(Body({{1, "011"}, {4, "2403071430"}, {14, "00"}}));
-  EXPECT_EQ(fetch.ListZiv.Lines().at(1), "5351130" + std::string(60, 'x'));
+  EXPECT_EQ(listZiv.Lines().at(1), "5351130" + std::string(60, 'x'));
 }
 
 TEST_F(RecordWriterTest, Type14FetchesThreeContinuationBlocks) {
@@ -283,8 +283,8 @@ TEST_F(RecordWriterTest, Type14FetchesThreeContinuationBlocks) {
   EXPECT_EQ(lines.Csv, expected);
   EXPECT_EQ(FieldCount(lines.Csv), 98);
   EXPECT_EQ(commands.front(), command::ContinuationBlock(37));
-  EXPECT_TRUE(fetch.ListKompatibel.empty());
-  EXPECT_EQ(fetch.ListZiv.Lines(),
+  EXPECT_TRUE(listKompatibel.empty());
+  EXPECT_EQ(listZiv.Lines(),
             (Lines{"53000001", "53000014711", "53000024711"}));  // no value lines
 }
 
@@ -300,13 +300,13 @@ TEST_F(RecordWriterTest, RefusedContinuationBlockRejectsType14Record) {
   EXPECT_EQ(commands, (Lines{"R305  120", "R305  121"}));
   EXPECT_FALSE(lines.Accepted);
   EXPECT_TRUE(lines.Csv.empty());
-  EXPECT_EQ(fetch.ListCsv.size(), 1u);
-  EXPECT_EQ(fetch.ListZiv.Lines(),
+  EXPECT_EQ(listCsv.size(), 1u);
+  EXPECT_EQ(listZiv.Lines(),
             Lines{"53000001"});  // neither its number line nor its customer lines stay
   EXPECT_EQ(w.LastCustomer, "");
 
   Write(type15);
-  EXPECT_EQ(fetch.ListZiv.Lines(),
+  EXPECT_EQ(listZiv.Lines(),
             (Lines{"53000001", "53000002"}));  // the next record takes the number
 }
 

@@ -322,6 +322,64 @@ TEST_F(SaveLinesTest, LinksOnlyWhereTheKernelsRuleFollowsThem) {
   }
 }
 
+// Root replacing a user's file leaves it theirs: its owner, group and mode
+// stay, and the user is not locked out of their own file. A file that a
+// stranger put into a sticky folder everyone may write is not replaced at
+// all (protected_regular, whatever the system's setting): the new file
+// would be theirs, and they would read what it holds.
+TEST_F(SaveLinesTest, RootReplacingAUsersFileKeepsItTheirs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  using test::kNobody;
+  constexpr uid_t kDaemon = 1;
+  struct Case {
+    const char* what;
+    const char*
+        in;  // "seins": nobody's folder; "offen": a sticky folder of root's everyone may write
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    FileAccess access;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"a user's file of their own alone", "seins", kNobody, kNobody, 0600, FileAccess::Shared,
+       true},
+      {"a user's file their group may read", "seins", kNobody, kDaemon, 0640, FileAccess::Shared,
+       true},
+      {"another user's file that everyone may read", "seins", kDaemon, kDaemon, 0644,
+       FileAccess::Shared, true},
+      {"a user's private file saved private", "seins", kNobody, kNobody, 0600,
+       FileAccess::OwnerOnly, true},
+      {"a stranger's file in a sticky open folder", "offen", kNobody, kNobody, 0666,
+       FileAccess::Shared, false},
+      {"a stranger's private file there", "offen", kNobody, kNobody, 0600, FileAccess::Shared,
+       false},
+      {"root's own file there", "offen", 0, 0, 0644, FileAccess::Shared, true},
+  };
+  fs::create_directory(folder / "seins");
+  ASSERT_EQ(::chown((folder / "seins").c_str(), kNobody, kNobody), 0);
+  test::MakeStickyOpenFolder(folder / "offen");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path target = folder / c.in / "mess.dat";
+    fs::remove(target);
+    WriteRaw(target, "alt\r\n");
+    ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    LineList lines;
+    lines.push_back("neu");
+
+    EXPECT_EQ(SaveLineList(target.string(), lines, c.access), c.replaced);
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(Read(target), c.replaced ? "neu\r\n" : "alt\r\n");
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.group);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(Entries(folder / c.in), Lines{"mess.dat"}) << "no temporary file stays behind";
+  }
+}
+
 // The same rule for a saver that is not root: nobody's own link in a
 // sticky folder of root's is followed, root's link there too.
 TEST_F(SaveLinesTest, AnotherUsersOwnLinkInAStickyFolderIsFollowed) {

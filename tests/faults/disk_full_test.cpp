@@ -150,11 +150,11 @@ TEST_F(DiskFull, FullProgramFolderEndsTheFetchWithFehlerAndSavesNothing) {
       },
       Full().string() + "/");
   host.onTick = [&app] { app.OnTick(); };
-  app.RunFetch(target.string(), FileType::Ziv);
+  const Outcome outcome = app.RunFetch(target.string(), FileType::Ziv).value();
 
   EXPECT_EQ(host.LastStatus(), "Fehler");
   EXPECT_EQ(host.boxes, std::vector<std::string>{"Fehler: Schreibfehler " + zivid.string()});
-  EXPECT_EQ(host.Failure(), ExitStatus::FileError);
+  EXPECT_EQ(outcome.Status, ExitStatus::FileError);
   EXPECT_EQ(test::ReadFile(zivid), "ALTE-KENNUNG\r\n");
   EXPECT_EQ(test::ReadFile(target), kOldFile);
   EXPECT_EQ(folder_->Names("full"), (std::vector<std::string>{"ZIVID.txt", "filler"}));

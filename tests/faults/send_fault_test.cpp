@@ -92,6 +92,12 @@ Outcome ClearRefused(const std::string& logged) {
   return {4, "Fehler\n", "Fehler: KT470 verweigert das Löschen der Kundennummern\n",
           After(Device::OldKept, 0), logged};
 }
+// The unlock before the backup is refused: the counts and records cannot be
+// read, so nothing is deleted.
+Outcome ReadingRefused(const std::string& logged) {
+  return {4, "Fehler\n", "Fehler: KT470 verweigert das Lesen der Messdaten\n",
+          After(Device::OldKept, 0), logged};
+}
 
 struct SendCase {
   std::string name;
@@ -129,7 +135,10 @@ std::vector<SendCase> SendCases() {
       {"Unlock_HangUp", {"--hangup-mid", "J3688128997"}, NoAnswer("J3688128997", untouched)},
       // A device that refuses the unlock or the clear keeps its old data:
       // no customer is written, and the send fails.
-      {"Unlock_Refused", {"--refuse", "J3688128997"}, ClearRefused("J3688128997")},
+      {"Unlock_Refused", {"--refuse", "J3688128997"}, ReadingRefused("J3688128997")},
+      // The third unlock is the delete's: the first is the backup's, the
+      // second its reading's (whose reply is not tested, as in a fetch).
+      {"Unlock_3_Refused", {"--refuse", "J3688128997:3"}, ClearRefused("J3688128997")},
       {"Unlock_LfBefore", {"--stray", "J3688128997:\n"}, Done(allSent)},
       {"Unlock_Stray", {"--stray", "J3688128997:~~"}, Done(allSent)},
 

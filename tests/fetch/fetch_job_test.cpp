@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/app_core.h"
+#include "device/byte_trace.h"
 #include "support/files.h"
 #include "support/recording_host.h"
 #include "support/sim_process.h"
@@ -62,9 +63,9 @@ class FetchJob : public ::testing::Test {
     host_.onTick = [this] { app_->OnTick(); };
   }
 
-  void Fetch(FileType type = FileType::Ziv, const std::string& name = "mess.dat") {
+  Outcome Fetch(FileType type = FileType::Ziv, const std::string& name = "mess.dat") {
     target_ = name.empty() ? fs::path() : dir_ / name;
-    app_->RunFetch(name.empty() ? std::string() : target_.string(), type);
+    return app_->RunFetch(name.empty() ? std::string() : target_.string(), type).value();
   }
 
   std::vector<std::string> Commands() const { return sim_->Log(); }
@@ -106,18 +107,6 @@ TEST_F(FetchJob, ReadsEverythingInOrderAndSaves) {
   EXPECT_FALSE(host_.busy);
   EXPECT_FALSE(app_->Link.Serial.Ready) << "the port must be released after the job";
 
-  const FetchState& f = app_->Fetch;
-  EXPECT_EQ(f.DeviceIdent, "KT470 V2.10");
-  ASSERT_EQ(f.FuelCount, 2);
-  EXPECT_EQ(f.FuelTable[2].Code, 20);
-  EXPECT_EQ(f.FuelTable[2].Name, "Heiz\xF6l EL");
-  EXPECT_EQ(f.MeasurementCount, 2);
-  EXPECT_EQ(f.CustomerCount, 3);
-  EXPECT_EQ(f.CustomerTable[0].Number, "4711");
-  EXPECT_EQ(f.CustomerTable[0].SourceNo, 3);
-  EXPECT_EQ(f.CustomerTable[2].Number, "42");
-  EXPECT_EQ(f.CustomerTable[2].SourceNo, 1);
-
   EXPECT_EQ(Zivid(), "ZIV4711\r\n");
   const std::string saved = ReadFile(target_);
   EXPECT_EQ(saved.substr(0, 13), "00000002.02\r\n");
@@ -140,20 +129,7 @@ TEST_F(FetchJob, FileTypeChoosesTheList) {
   }
 }
 
-// A large device fetched into one file type must not hold the lines of the
-// others: only the chosen list is kept, the ZIV blocks included.
-TEST_F(FetchJob, OnlyTheChosenListIsKept) {
-  StartDevice(kSmallDevice);
-  for (const FileType type : {FileType::Kompatibel, FileType::Csv, FileType::Ziv}) {
-    Fetch(type, "t.dat");
-    const FetchState& f = app_->Fetch;
-    EXPECT_EQ(f.ListKompatibel.size(), type == FileType::Kompatibel ? 2u : 0u);
-    EXPECT_EQ(f.ListCsv.size(), type == FileType::Csv ? 2u : 0u);
-    EXPECT_EQ(f.ListZiv.empty(), type != FileType::Ziv);
-  }
-}
-
-TEST_F(FetchJob, FuelTableLimitsAndFields) {
+TEST_F(FetchJob, NoMoreFuelsAreAskedThanTheTableHolds) {
   std::vector<std::string> memory = {"R402 20;x"};
   for (int i = 1; i <= 20; ++i)
     memory.push_back("fuel " + std::to_string(i) + ";F" + std::to_string(i));
@@ -167,19 +143,12 @@ TEST_F(FetchJob, FuelTableLimitsAndFields) {
                           [](const std::string& c) { return c.rfind("R401", 0) == 0; }),
             16);
   EXPECT_EQ(commands[19], "R40116");
-  const FetchState& f = app_->Fetch;
-  EXPECT_EQ(f.FuelCount, 16);
-  EXPECT_EQ(f.FuelTable[1].Name, std::string(60, 'N'));
-  EXPECT_EQ(f.FuelTable[2].Code, 2);
-  EXPECT_EQ(f.FuelTable[2].Name, "");
-  EXPECT_EQ(f.FuelTable[16].Name, "F16");
 }
 
 TEST_F(FetchJob, AFuelCountThatIsNoNumberReadsNoFuel) {
   StartDevice({"R402 viele", "fuel 1;A"});
   Fetch();
   for (const auto& c : Commands()) EXPECT_NE(c.rfind("R401", 0), 0u) << c;
-  EXPECT_EQ(app_->Fetch.FuelCount, 0);
   EXPECT_EQ(host_.LastStatus(), "Fertig");
 }
 
@@ -189,8 +158,6 @@ TEST_F(FetchJob, CustomerReadingEndsAtTheFirstRefusal) {
   const auto commands = Commands();
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "R30300001"), 1);
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "R30300002"), 0);
-  EXPECT_EQ(app_->Fetch.CustomerCount, 3);
-  EXPECT_EQ(app_->Fetch.CustomersRead, 1);
   EXPECT_EQ(host_.LastStatus(), "Fertig");
 }
 
@@ -201,8 +168,6 @@ TEST_F(FetchJob, NoMoreCustomersAreReadThanTheTableHolds) {
   Fetch();
   const auto commands = Commands();
   EXPECT_EQ(commands.back(), "R30301000");
-  EXPECT_EQ(app_->Fetch.CustomersRead, 1001);
-  EXPECT_EQ(app_->Fetch.CustomerTable[1000].Number, "1000");
   EXPECT_EQ(host_.LastStatus(), "Fertig");
 }
 
@@ -264,11 +229,11 @@ TEST_P(SilentDevice, EndsWithFehlerAndSavesNothing) {
   memory.push_back("block 2 " + std::string(120, '3'));
   StartDevice(memory, {"--no-answer", c.command});
   WriteFile(dir_ / "mess.dat", "old content\r\n");
-  Fetch();
+  const Outcome outcome = Fetch();
 
   EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Informationen: Keine Antwort vom KT470"}));
   EXPECT_EQ(host_.LastStatus(), "Fehler");
-  EXPECT_EQ(host_.Failure(), ExitStatus::NoAnswer);
+  EXPECT_EQ(outcome.Status, ExitStatus::NoAnswer);
   EXPECT_EQ(ReadFile(target_), "old content\r\n");
   EXPECT_EQ(fs::exists(dir_ / "program" / "ZIVID.txt"), c.zividWritten);
   const auto commands = Commands();
@@ -291,10 +256,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, SilentDevice,
 TEST_F(FetchJob, AnUnwritableTargetFolderShowsSchreibfehlerAfterFertig) {
   StartDevice(kSmallDevice);
   const std::string name = (dir_ / "no-such-folder" / "mess.dat").string();
-  app_->RunFetch(name, FileType::Ziv);
+  const Outcome outcome = app_->RunFetch(name, FileType::Ziv).value();
   EXPECT_EQ(host_.LastStatus(), "Fertig");
   EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Fehler: Schreibfehler " + name}));
-  EXPECT_EQ(host_.Failure(), ExitStatus::FileError);
+  EXPECT_EQ(outcome.Status, ExitStatus::FileError);
 }
 
 TEST_F(FetchJob, AFailedZividWriteEndsTheFetchAndKeepsTheTransferFile) {
@@ -310,6 +275,19 @@ TEST_F(FetchJob, AFailedZividWriteEndsTheFetchAndKeepsTheTransferFile) {
   EXPECT_FALSE(app_->Link.Serial.Ready);
 }
 
+// The first failure decides how the fetch ends: a device that falls silent
+// at "R212", and then a ZIVID.txt that cannot be written, is "no answer".
+TEST_F(FetchJob, TheFirstFailureDecidesTheOutcome) {
+  StartDevice(kSmallDevice, {"--no-answer", "R212"});
+  fs::create_directories(dir_ / "program" / "ZIVID.txt");
+  const Outcome outcome = Fetch();
+  const std::string zivid = (dir_ / "program" / "ZIVID.txt").string();
+  EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Informationen: Keine Antwort vom KT470",
+                                                   "Fehler: Schreibfehler " + zivid}));
+  EXPECT_EQ(outcome.Status, ExitStatus::NoAnswer);
+  EXPECT_EQ(outcome.Box, "Keine Antwort vom KT470");
+}
+
 TEST_F(FetchJob, ZividGoesToTheUserDataFolderWhenTheProgramFolderIsNotWritable) {
   // A folder that cannot be written (here: one that is gone, which even
   // root cannot write) sends ZIVID.txt to the per-user data folder.
@@ -322,6 +300,28 @@ TEST_F(FetchJob, ZividGoesToTheUserDataFolderWhenTheProgramFolderIsNotWritable) 
   EXPECT_EQ(ReadFile(dir_ / "data" / "Quillon470" / "ZIVID.txt"), "ZIV4711\r\n");
   EXPECT_EQ(host_.LastStatus(), "Fertig");
   EXPECT_TRUE(host_.boxes.empty());
+}
+
+// A repeat fetch takes the records the newest image holds from it: the
+// status line counts on from there, and the trace names the image.
+TEST_F(FetchJob, ARepeatFetchCountsOnFromTheRecordsTheImageHolds) {
+  StartDevice(kSmallDevice);
+  Fetch();
+  WriteFile(dir_ / "measured.txt", Type5() + "\n");
+  StartDevice(kSmallDevice, {"--measured", (dir_ / "measured.txt").string()});
+  host_.statuses.clear();
+  {
+    ByteTrace trace((dir_ / "trace.txt").string());
+    app_->Link.SetTrace(&trace);
+    EXPECT_EQ(Fetch().Status, ExitStatus::Ok);
+    app_->Link.SetTrace(nullptr);
+  }
+  EXPECT_EQ(std::vector<std::string>(host_.statuses.end() - 2, host_.statuses.end()),
+            (std::vector<std::string>{"Messdaten 2", "Fertig"}));
+  const auto commands = Commands();
+  EXPECT_EQ(std::vector<std::string>(commands.end() - 3, commands.end()),
+            (std::vector<std::string>{"R302    0", "R302    1", "R302    2"}));
+  EXPECT_NE(ReadFile(dir_ / "trace.txt").find("--  records 0 to 1 from "), std::string::npos);
 }
 
 TEST_F(FetchJob, ABlankFileNameSavesNothingAndSaysFertig) {

@@ -66,7 +66,8 @@ class FakeFormmain : public FormmainFace {
   ScreenPoint position;
   bool minimized = false;
   bool onScreen = true;
-  int closes = 0;  // Close calls, as the close box's
+  mutable std::vector<ScreenPoint> pointsAsked;  // every IsOnScreen, in order
+  int closes = 0;                                // Close calls, as the close box's
   bool closed = false;
   std::optional<int> terminatedWith;
   FormmainLogic* logic = nullptr;
@@ -89,7 +90,10 @@ class FakeFormmain : public FormmainFace {
   ScreenPoint Position() const override { return position; }
   bool Minimized() const override { return minimized; }
   void MoveTo(ScreenPoint framePosition) override { position = framePosition; }
-  bool IsOnScreen(ScreenPoint) const override { return onScreen; }
+  bool IsOnScreen(ScreenPoint point) const override {
+    pointsAsked.push_back(point);
+    return onScreen;
+  }
   void Close() override {
     ++closes;
     if (logic != nullptr && logic->FormCloseQuery()) closed = true;

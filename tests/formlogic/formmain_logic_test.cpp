@@ -5,12 +5,15 @@
 // same logic through their real controls.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
 #include "formlogic/fake_formmain.h"
 #include "support/pty_pair.h"
 #include "support/recording_host.h"
+#include "support/shown_version.h"
 #include "support/temp_folder.h"
 
 namespace q470 {
@@ -71,7 +74,7 @@ class FormmainLogicTest : public ::testing::Test {
 TEST_F(FormmainLogicTest, TheCommandLineRunsOneTickAfterTheFirstShowingOnly) {
   Open({"/S2"});
   logic_->FormShow();
-  EXPECT_EQ(window_.Labelversion, "Version 1.2,018");
+  EXPECT_EQ(window_.Labelversion, "Version " + test::ShownVersion());
   EXPECT_EQ(window_.runCommandLinePosts, 0);
   logic_->Timer1Timer();
   EXPECT_EQ(window_.runCommandLinePosts, 1);
@@ -171,6 +174,30 @@ TEST_F(FormmainLogicTest, OneJobAtATimeAndACloseWaitsForIt) {
   EXPECT_FALSE(window_.terminatedWith);
 }
 
+// A close during the command line's job is not carried out as a close of
+// its own (which ends a program with 0): the program ends right after the
+// job, with the job's status, and the settings stay as they were.
+TEST_F(FormmainLogicTest, ACloseDuringTheCommandLinesJobEndsWithTheJobsStatus) {
+  const PtyPair silent;
+  storage_.values = {{"EditFileVon_FileName", std::string("alt.dat")}};
+  Open({"/E3", folder_.Path("mess.dat")}, silent.SlavePath());
+  bool closedDuringJob = false;
+  duringJob_ = [&] {
+    if (closedDuringJob) return;
+    closedDuringJob = true;
+    window_.Close();  // the close box
+    EXPECT_FALSE(window_.closed);
+  };
+  ShowAndTick();
+  EXPECT_TRUE(closedDuringJob);
+  EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Informationen: Keine Antwort vom KT470"}));
+  EXPECT_EQ(window_.terminatedWith, 1);
+  EXPECT_EQ(window_.closes, 1) << "no close of its own after the job";
+  EXPECT_FALSE(window_.closed);
+  EXPECT_EQ(storage_.values,
+            (test::StoredValues{{"EditFileVon_FileName", std::string("alt.dat")}}));
+}
+
 // From the button a send asks first; "Nein" starts nothing. A ZIV 2000 send
 // from the button takes the list as far as it goes, where the command line
 // refuses the file.
@@ -228,25 +255,57 @@ TEST_F(FormmainLogicTest, TheSendButtonAsksFirst) {
 }
 
 TEST_F(FormmainLogicTest, SettingsComeBackAndGoBackUnderTheirNames) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  using Points = std::vector<ScreenPoint>;
   const struct {
     const char* what;
     test::StoredValues stored;
     bool onScreen;
     ScreenPoint placed;
     bool archive;
+    Points asked;  // the title bar's points asked of the window
   } cases[] = {
-      {"first run", {}, true, {464, 227}, true},
+      {"first run", {}, true, {464, 227}, true, {}},
       {"stored place",
        {{"Formmain_Left", 120}, {"Formmain_Top", 90}, {"Archive", std::string("false")}},
        true,
        {120, 90},
-       false},
+       false,
+       {{160, 100}}},
       {"a screen that is gone",
        {{"Formmain_Left", -5000}, {"Formmain_Top", 9000}},
        false,
        {464, 227},
-       true},
-      {"half a place", {{"Formmain_Left", 120}, {"Archive", 0}}, true, {464, 227}, false},
+       true,
+       {{-4960, 9010}}},
+      {"half a place", {{"Formmain_Left", 120}, {"Archive", 0}}, true, {464, 227}, false, {}},
+      // A stored DWORD may hold anything: the title bar's point is never
+      // computed past what an int holds.
+      {"a place at the largest coordinates",
+       {{"Formmain_Left", kMax - 40}, {"Formmain_Top", kMax - 10}},
+       true,
+       {kMax - 40, kMax - 10},
+       true,
+       {{kMax, kMax}}},
+      {"a left beyond every coordinate",
+       {{"Formmain_Left", kMax}, {"Formmain_Top", 90}},
+       true,
+       {464, 227},
+       true,
+       {}},
+      {"a top beyond every coordinate",
+       {{"Formmain_Left", 120}, {"Formmain_Top", kMax - 9}},
+       true,
+       {464, 227},
+       true,
+       {}},
+      {"the smallest coordinates",
+       {{"Formmain_Left", kMin}, {"Formmain_Top", kMin}},
+       false,
+       {464, 227},
+       true,
+       {{kMin + 40, kMin + 10}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -257,6 +316,7 @@ TEST_F(FormmainLogicTest, SettingsComeBackAndGoBackUnderTheirNames) {
     logic_->FormShow();
     EXPECT_EQ(window_.position, c.placed);
     EXPECT_EQ(logic_->App().ArchiveEnabled, c.archive);
+    EXPECT_EQ(window_.pointsAsked, c.asked);
   }
 
   storage_.values = {{"Archive", std::string("false")}};

@@ -80,10 +80,15 @@ class SendJob : public ::testing::Test {
     host_.onTick = [this] { app_->OnTick(); };
   }
 
+  // How the send ended (also kept in outcome_).
   void Send(const std::string& file, FileType itemIndex = kPlainItem,
             Job commandLineJob = Job::None) {
-    ASSERT_TRUE(app_->RunSend(file, itemIndex, commandLineJob != Job::None));
+    const std::optional<Outcome> outcome =
+        app_->RunSend(file, itemIndex, commandLineJob != Job::None);
+    ASSERT_TRUE(outcome);
+    outcome_ = *outcome;
   }
+  Outcome outcome_;
 
   // The customer records the device holds once it is switched off.
   Lines StoredCustomers() { return sim_->StoredCustomers(); }
@@ -119,7 +124,7 @@ TEST_F(SendJob, WritesTheWorkedExampleByteForByte) {
   EXPECT_EQ(sim_->Log().back().size(), 46u);
   EXPECT_EQ(host_.statuses, Statuses({"Kundennummer 0", "Fertig"}));
   EXPECT_TRUE(host_.boxes.empty());
-  EXPECT_EQ(host_.Failure(), ExitStatus::Ok);
+  EXPECT_EQ(outcome_.Status, ExitStatus::Ok);
   ExpectLinkReleased();
   EXPECT_EQ(StoredCustomers(), Lines{record}) << "the old customer must be gone";
 }
@@ -207,7 +212,7 @@ TEST_F(SendJob, DeviceFullAtTheThirdRecord) {
                       Record("3", " 3", "Dritter")};
   EXPECT_EQ(sim_->Log(), Commands(records));
   EXPECT_EQ(host_.boxes, Lines{"Fehler: Speicherfehler / -Überlauf"});
-  EXPECT_EQ(host_.Failure(), ExitStatus::DeviceRefused);
+  EXPECT_EQ(outcome_.Status, ExitStatus::DeviceRefused);
   EXPECT_EQ(host_.statuses,
             Statuses({"Kundennummer 0", "Kundennummer 1", "Kundennummer 2", "Fertig"}));
   ExpectLinkReleased();
@@ -220,7 +225,7 @@ TEST_F(SendJob, NoAnswerToTheIdentification) {
 
   EXPECT_EQ(sim_->Log(), Lines{"R004"}) << "nothing may follow a request without answer";
   EXPECT_EQ(host_.boxes, Lines{"Informationen: Keine Antwort vom KT470"});
-  EXPECT_EQ(host_.Failure(), ExitStatus::NoAnswer);
+  EXPECT_EQ(outcome_.Status, ExitStatus::NoAnswer);
   EXPECT_EQ(host_.statuses, Statuses({"Fehler"}));
   ExpectLinkReleased();
   EXPECT_EQ(StoredCustomers(), Lines{Record("9999", " 9", "Alter Kunde")})
@@ -234,7 +239,7 @@ TEST_F(SendJob, NoAnswerToARecord) {
   const Lines records{Record("1", " 1", "Erster"), Record("2", " 2", "Zweiter")};
   EXPECT_EQ(sim_->Log(), Commands(records)) << "the third record must not be sent";
   EXPECT_EQ(host_.boxes, Lines{"Informationen: Keine Antwort vom KT470"});
-  EXPECT_EQ(host_.Failure(), ExitStatus::NoAnswer);
+  EXPECT_EQ(outcome_.Status, ExitStatus::NoAnswer);
   EXPECT_EQ(host_.statuses, Statuses({"Kundennummer 0", "Kundennummer 1", "Fehler"}));
   ExpectLinkReleased();
   const Lines stored = StoredCustomers();
@@ -285,10 +290,9 @@ TEST_F(SendJob, UnusableFileLeavesTheDeviceUntouched) {
   for (const auto& c : cases) {
     host_.statuses.clear();
     host_.boxes.clear();
-    host_.ClearFailure();
     Send(c.file, c.item, c.commandLineJob);
     EXPECT_EQ(host_.boxes, Lines{c.box}) << c.what;
-    EXPECT_EQ(host_.Failure(), ExitStatus::FileError) << c.what;
+    EXPECT_EQ(outcome_.Status, ExitStatus::FileError) << c.what;
     EXPECT_EQ(host_.statuses, c.statuses) << c.what;
     EXPECT_FALSE(host_.busy) << c.what;
   }

@@ -67,6 +67,25 @@ inline std::string WithFetchDate(std::string text) {
   return text;
 }
 
+// A device memory made as large as asked: its fuels and customers, and its
+// records repeated to make `records`.
+inline std::string MemoryWithRecords(const fs::path& memoryFile, long records) {
+  std::istringstream device(ReadFile(memoryFile));
+  std::string header, line;
+  std::vector<std::string> recordLines;
+  while (std::getline(device, line)) {
+    if (line.rfind("record ", 0) == 0) {
+      recordLines.push_back(line);
+    } else {
+      header += line + "\n";
+    }
+  }
+  std::string memory = header;
+  for (long i = 0; i < records && !recordLines.empty(); ++i)
+    memory += recordLines[static_cast<std::size_t>(i) % recordLines.size()] + "\n";
+  return memory;
+}
+
 // An expected file of a session, e.g. "ziv_E3/expected/mess.dat".
 inline std::string ExpectedFile(const std::string& name) {
   return WithFetchDate(ReadFile(kSessions / name));

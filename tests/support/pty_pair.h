@@ -92,4 +92,23 @@ class PtyPair {
   std::string slavePath_;
 };
 
+// A descriptor whose reads fail with EIO, as an unplugged adapter's do
+// while its terminal is being hung up: the master end of a pseudo-terminal
+// whose slave end has been opened and closed again. -1 when none could be
+// made. (A port cannot open it by name: every master is "/dev/ptmx", whose
+// lock the port would share with every other master.)
+inline int DescriptorWhoseReadsFailWithEio() {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const char* slavePath = master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0
+                              ? ::ptsname(master)
+                              : nullptr;
+  const int slave = slavePath != nullptr ? ::open(slavePath, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+  if (slave < 0) {
+    if (master >= 0) ::close(master);
+    return -1;
+  }
+  ::close(slave);
+  return master;
+}
+
 }  // namespace q470::test

@@ -28,9 +28,13 @@ struct StartedProgram {
   int err = -1;    // read end of its standard error; -1 when it shares the test's
 };
 
+// `pipeOwner`: the user its output pipes belong to (only root may give
+// them away), so that a program run as that user may open them again by
+// name (/dev/stderr), as it may a pipe its own shell made.
 inline StartedProgram StartProgram(const std::string& program, const std::vector<std::string>& args,
                                    const std::vector<std::string>& extraEnv = {},
-                                   bool captureErr = true) {
+                                   bool captureErr = true,
+                                   uid_t pipeOwner = static_cast<uid_t>(-1)) {
   StartedProgram started;
   int outPipe[2], errPipe[2] = {-1, -1};
   if (::pipe2(outPipe, O_CLOEXEC) != 0) return started;
@@ -38,6 +42,15 @@ inline StartedProgram StartProgram(const std::string& program, const std::vector
     ::close(outPipe[0]);
     ::close(outPipe[1]);
     return started;
+  }
+  if (pipeOwner != static_cast<uid_t>(-1)) {
+    for (const int end : {outPipe[1], errPipe[1]}) {
+      if (end >= 0 && ::fchown(end, pipeOwner, pipeOwner) != 0) {
+        for (const int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+          if (fd >= 0) ::close(fd);
+        return started;
+      }
+    }
   }
 
   std::vector<std::string> argStore{program};
@@ -96,14 +109,12 @@ struct ProgramResult {
   double seconds = 0;
 };
 
-// Runs the program to its end; killed after timeoutSeconds, as a hung
-// program must not hang the suite.
-inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::vector<std::string>& extraEnv = {},
-                                int timeoutSeconds = 60) {
+// Collects what a started program writes until it ends; killed after
+// timeoutSeconds from `start`, as a hung program must not hang the suite.
+inline ProgramResult FinishProgram(const StartedProgram& started,
+                                   std::chrono::steady_clock::time_point start,
+                                   int timeoutSeconds) {
   ProgramResult result;
-  const auto start = std::chrono::steady_clock::now();
-  const StartedProgram started = StartProgram(program, args, extraEnv);
   if (started.pid < 0) return result;
 
   pollfd fds[2] = {{started.out, POLLIN, 0}, {started.err, POLLIN, 0}};
@@ -136,6 +147,28 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   result.exitStatus = WaitForExit(started.pid);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
+}
+
+// Runs the program to its end.
+inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::vector<std::string>& extraEnv = {},
+                                int timeoutSeconds = 60) {
+  const auto start = std::chrono::steady_clock::now();
+  return FinishProgram(StartProgram(program, args, extraEnv), start, timeoutSeconds);
+}
+
+// Runs the program as user `uid` (group the same number, no others) through
+// setpriv, which only root may do; its output pipes are that user's.
+inline ProgramResult RunProgramAs(uid_t uid, const std::string& program,
+                                  const std::vector<std::string>& args,
+                                  const std::vector<std::string>& extraEnv = {},
+                                  int timeoutSeconds = 60) {
+  const std::string id = std::to_string(uid);
+  std::vector<std::string> all = {"--reuid=" + id, "--regid=" + id, "--clear-groups", program};
+  all.insert(all.end(), args.begin(), args.end());
+  const auto start = std::chrono::steady_clock::now();
+  return FinishProgram(StartProgram("/usr/bin/setpriv", all, extraEnv, true, uid), start,
+                       timeoutSeconds);
 }
 
 // A copy of the built `program` in `folder` (a hard link where the file

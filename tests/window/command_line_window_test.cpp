@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "window/file_name_edit.h"
 #include "window/form_storage.h"
@@ -121,6 +122,30 @@ class CommandLineWindowTest : public QObject {
     // Storing is off: even a close afterwards leaves the settings alone.
     form.close();
     QCOMPARE(ReadAll(q470::TFormStorage::Location()), settingsBefore);
+  }
+
+  // Restored from the taskbar, the window is shown again (a spontaneous
+  // show event): the first showing's work is not done again. The command
+  // line's job does not run a second time, and the user's edits stay.
+  void restoringTheWindowRunsNothingAgain() {
+    q470::test::ModalAnswerer answerer;
+    TFormmain form(Parameters(QStringLiteral("/S2")));
+    QSignalSpy terminated(&form, &TFormmain::Terminated);
+    QSignalSpy ticks(form.Timer1, &QTimer::timeout);
+    form.show();
+    QVERIFY(terminated.wait(20000));
+    form.EditFileVon->SetFileName(QStringLiteral("neu.dat"));
+
+    form.showMinimized();
+    QTRY_VERIFY(form.isMinimized());
+    form.showNormal();
+    QTRY_VERIFY(!form.isMinimized());
+    // A second job would start one tick after the showing.
+    ticks.clear();
+    QTRY_VERIFY(ticks.count() >= 3);
+    QCOMPARE(terminated.count(), 1);
+    QCOMPARE(answerer.Lines(), QStringList{kS2});
+    QCOMPARE(form.EditFileVon->FileName(), QStringLiteral("neu.dat"));
   }
 
   void parametersWithoutJobSwitchLeaveTheWindowOpen_data() {

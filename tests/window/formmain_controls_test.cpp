@@ -18,6 +18,7 @@
 
 #include "app/version.h"
 #include "form/formmain_form.h"
+#include "support/shown_version.h"
 #include "window/file_name_edit.h"
 #include "window/formmain.h"
 #include "window/german_texts.h"
@@ -62,7 +63,8 @@ class FormmainControlsTest : public QObject {
     QCOMPARE(form_->BtHolen->geometry(), QRect(28, 323, 217, 25));
     QCOMPARE(form_->BtHolen->text(), QStringLiteral("Messdaten vom KT470 holen"));
     QCOMPARE(form_->Label1->pos(), QPoint(32, 18));
-    QCOMPARE(form_->Labelversion->text(), QStringLiteral("Version 1.2,018"));
+    QCOMPARE(form_->Labelversion->text(),
+             QString::fromStdString("Version " + q470::test::ShownVersion()));
     QCOMPARE(form_->EditFileVon->geometry(), QRect(28, 142, 373, 21));
     QCOMPARE(form_->LabelStatus->pos(), QPoint(8, 4));
   }

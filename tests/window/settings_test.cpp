@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTest>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "window/file_name_edit.h"
@@ -92,13 +93,21 @@ class SettingsTest : public QObject {
     QCOMPARE(form.EditFileVon->FileName(), QString());
   }
 
+  // A screen that is gone, and places whose title bar lies beyond any
+  // coordinate (a settings file edited by hand): the on-screen test itself
+  // must not overflow.
   void aPlaceOffEveryScreenFallsBackToTheDesignedOne() {
-    q470::FormSettings stored;
-    stored.Position = q470::ScreenPoint{-5000, 9000};  // a screen that is gone
-    q470::TFormStorage().Save(stored);
-    TFormmain form({});
-    form.show();
-    QCOMPARE(form.pos(), QPoint(464, 227));
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (const q470::ScreenPoint place :
+         {q470::ScreenPoint{-5000, 9000}, q470::ScreenPoint{kMax, 90}, q470::ScreenPoint{120, kMax},
+          q470::ScreenPoint{kMax - 39, kMax - 9}}) {
+      q470::FormSettings stored;
+      stored.Position = place;
+      q470::TFormStorage().Save(stored);
+      TFormmain form({});
+      form.show();
+      QCOMPARE(form.pos(), QPoint(464, 227));
+    }
   }
 
   // A settings file that is a stranger's link in a sticky folder everyone

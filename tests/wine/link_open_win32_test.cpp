@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/link.h"
+#include "fetch/job_link.h"
 #include "support/recording_host.h"
 
 namespace q470 {
@@ -19,9 +20,11 @@ namespace {
 std::vector<std::string> BoxesOfOpening(const PortLookup& lookup) {
   test::RecordingHost host;
   DeviceLink link(host, [lookup] { return lookup; });
-  EXPECT_FALSE(link.OpenLink());
+  FirstFailure failure(host);
+  JobLink job(link, failure);
+  EXPECT_FALSE(job.Open());
   EXPECT_TRUE(link.Failed());
-  EXPECT_EQ(host.Failure(), ExitStatus::LinkFailed);
+  EXPECT_EQ(failure.Result().Status, ExitStatus::LinkFailed);
   return host.boxes;
 }
 

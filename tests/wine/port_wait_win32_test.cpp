@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "device/device_watch.h"
+#include "base/outcome.h"
 #include "device/link.h"
 #include "device/port_wait.h"
+#include "fetch/job_link.h"
 #include "support/recording_host.h"
 
 namespace q470 {
@@ -104,7 +106,7 @@ TEST(PortWaitWin32, TheAdaptersRegistryKeyWakesTheWait) {
   PortWait wait(host);
   wait.Limit = seconds(20);
   DeviceLink link(host, [&] { return wait.Find(DefaultPortFinder("")); });
-  EXPECT_TRUE(link.OpenLink());
+  EXPECT_TRUE(link.OpenLink().Opened());
   link.CloseLink();
   RegDeleteTreeA(HKEY_LOCAL_MACHINE, kCompositeDevice.c_str());
   RegDeleteKeyA(HKEY_LOCAL_MACHINE, kCompositeDevice.c_str());
@@ -139,8 +141,10 @@ TEST(PortWaitWin32, AnUnpluggedPortIsWaitedForAndTheBoxIsTodays) {
   PortWait wait(host);
   wait.Limit = seconds(1);
   DeviceLink link(host, [&] { return wait.Find([] { return PortLookup{97, "", false}; }); });
+  FirstFailure failure(host);
+  JobLink job(link, failure);
   const Clock::time_point start = Clock::now();
-  EXPECT_FALSE(link.OpenLink());
+  EXPECT_FALSE(job.Open());
   EXPECT_GE(Clock::now() - start, wait.Limit);
   EXPECT_EQ(host.boxes,
             std::vector<std::string>{"Fehler: KT470 nicht gefunden\nDer USB-Adapter ist "

@@ -71,6 +71,37 @@ TEST(TickWaiterWin32, ASilentPortReturnsOnlyForTheTicks) {
   }
 }
 
+// A port event that cannot be waited on (WAIT_FAILED: a handle closed, or
+// none at all) neither makes the waits spin nor hurries the ticks: each
+// return brings a tick, and they come no faster than one each 100 ms (less
+// the timer's period by which Windows may end a wait early), so a reply's
+// time-out is not over before its second.
+TEST(TickWaiterWin32, AnEventThatCannotBeWaitedOnNeitherSpinsNorHurries) {
+  const HANDLE closed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  CloseHandle(closed);
+  const struct {
+    const char* what;
+    int portWait;
+  } cases[] = {
+      {"a closed handle", HandleToLong(closed)},
+      {"no handle", 0},
+      {"a made-up handle", 0x7FF0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(WaitForSingleObject(LongToHandle(c.portWait), 0), WAIT_FAILED) << c.what;
+    int ticks = 0;
+    TickWaiter waiter([&ticks] { ++ticks; });
+    const ULONGLONG start = GetTickCount64();
+    int returns = 0;
+    while (ticks < 5 && returns < 1000) {
+      waiter.Wait(c.portWait);
+      ++returns;
+    }
+    EXPECT_LE(returns, 6) << c.what << ": the waits spun";
+    EXPECT_GE(GetTickCount64() - start, 5u * (100 - 16) - 16) << c.what << ": " << ticks;
+  }
+}
+
 TEST(TickWaiterWin32, AfterAStallOneTickNotABurst) {
   int ticks = 0;
   TickWaiter waiter([&ticks] { ++ticks; });

@@ -2,6 +2,7 @@
 // as a whole or, when the save fails, left exactly as it was, and never a
 // temporary file left behind.
 #include <windows.h>
+#include <aclapi.h>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/wide_text.h"
 #include "export/transfer_file.h"
+#include "export/transfer_file_system.h"
 #include "support/temp_folder.h"
 
 namespace q470 {
@@ -116,6 +119,82 @@ TEST(SaveLinesWin32, AFileHeldOpenByAnotherProgramIsNeverCutShort) {
   CloseHandle(other);
   EXPECT_EQ(folder.Read("offen.dat"), saved ? "neu\r\n" : "alt\r\n");
   EXPECT_EQ(folder.Names(), Names{"offen.dat"});
+}
+
+bool RunningUnderWine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+struct AccessList {
+  bool read = false;
+  WORD entries = 0;
+  bool isProtected = false;  // cut off from the folder's
+};
+
+AccessList AccessListOf(const std::string& path) {
+  AccessList list;
+  PACL acl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  std::wstring name = WideText(path);
+  if (GetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, &acl, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return list;
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  list.read = GetSecurityDescriptorControl(descriptor, &control, &revision) != 0;
+  list.entries = acl != nullptr ? acl->AceCount : 0;
+  list.isProtected = (control & SE_DACL_PROTECTED) != 0;
+  LocalFree(descriptor);
+  return list;
+}
+
+// The temporary file of a save is the user's alone from the moment it
+// exists (also when a killed program leaves it behind), whatever the save
+// is for. The saved file then has the access list of the file it replaced,
+// or, when it is new, what its folder gives.
+TEST(SaveLinesWin32, TheTemporaryFileIsTheUsersAloneUntilItTakesTheTargetsPlace) {
+  const test::TempFolder folder("win");
+  transfer_file::FileId file = transfer_file::kNoFile;
+  ASSERT_EQ(transfer_file::CreateNew(folder.Path(".q470-probe.tmp"), FileAccess::Shared, file),
+            transfer_file::Created::Ok);
+  const AccessList temporary = AccessListOf(folder.Path(".q470-probe.tmp"));
+  transfer_file::CloseFile(file);
+  if (RunningUnderWine() && !temporary.isProtected)
+    GTEST_SKIP() << "this Wine keeps no access lists on this file system";
+  EXPECT_EQ(temporary.entries, 1);
+  EXPECT_TRUE(temporary.isProtected);
+
+  // A file with a list of its own: the user and everyone reading.
+  const std::string kept = folder.Write("mess.dat", "alt\r\n");
+  EXPLICIT_ACCESSW entries[2] = {};
+  BYTE everyone[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof everyone;
+  ASSERT_NE(CreateWellKnownSid(WinWorldSid, nullptr, everyone, &size), 0);
+  BuildExplicitAccessWithNameW(&entries[0], const_cast<LPWSTR>(L"CURRENT_USER"), GENERIC_ALL,
+                               SET_ACCESS, NO_INHERITANCE);
+  entries[1].grfAccessPermissions = GENERIC_READ;
+  entries[1].grfAccessMode = SET_ACCESS;
+  entries[1].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  entries[1].Trustee.ptstrName = reinterpret_cast<LPWSTR>(everyone);
+  PACL own = nullptr;
+  ASSERT_EQ(SetEntriesInAclW(2, entries, nullptr, &own), static_cast<DWORD>(ERROR_SUCCESS));
+  std::wstring name = WideText(kept);
+  ASSERT_EQ(SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                  DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, own, nullptr),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  LocalFree(own);
+
+  ASSERT_TRUE(SaveLines(kept, {"neu"}));
+  const AccessList replaced = AccessListOf(kept);
+  EXPECT_EQ(replaced.entries, 2);
+  EXPECT_TRUE(replaced.isProtected);
+
+  ASSERT_TRUE(SaveLines(folder.Path("neu.dat"), {"neu"}));
+  EXPECT_FALSE(AccessListOf(folder.Path("neu.dat")).isProtected) << "the folder's list";
+  EXPECT_EQ(folder.Names(), (Names{"mess.dat", "neu.dat"})) << "no temporary file stays behind";
 }
 
 }  // namespace

@@ -46,7 +46,6 @@ done
 # With no image of the device in the archive, the send first reads the whole
 # device into one, then deletes.
 begin_case "send /S, the measurements kept first"
-rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Quillon470/archive
 start_sim device 5
 cp "$WIN_FIXTURES/kunden.dat" "$CASE_DIR/"
 run_cli /S "$(win_path "$CASE_DIR/kunden.dat")"
@@ -87,8 +86,9 @@ start_sim device 5
 cp "$WIN_FIXTURES/kunden.dat" "$CASE_DIR/Łódź/"
 LC_ALL=C.UTF-8 run_cli /S "$(win_path "$CASE_DIR/Łódź/kunden.dat")"
 expect_status 0
-# Right after the fetch its image still matches the device: two requests
-# and an unlock more than without the archive.
+# Right after the fetch its image still matches the device: three requests
+# (the counts, the first and the last record) and an unlock more than
+# without the archive.
 expect_file "commands of the send" "$RUN_DIR/device.log" "$WIN_FIXTURES/expected-send-commands-after-fetch.txt"
 end_case
 
@@ -179,6 +179,14 @@ expect_text "messages" "$CASE_DIR/err" \
 expect_no_file "transfer file" "$CASE_DIR/mess.dat"
 grep -aq -- '--  cannot open COM11: error 2, .' "$CASE_DIR/trace.txt" ||
   CASE_PROBLEMS+=("the trace lacks the system's error: $(cat -v "$CASE_DIR/trace.txt" 2>/dev/null)")
+end_case
+
+begin_case "--trace that cannot be written: Schreibfehler and its name, before the port"
+trace=$(win_path "$CASE_DIR/fehlt/trace.txt")
+run_cli --port COM11 --trace "$trace" /E3 "$(win_path "$CASE_DIR/mess.dat")"
+expect_status 3
+expect_text "messages" "$CASE_DIR/err" "Fehler: Schreibfehler $trace"$'\r\n'
+expect_no_file "transfer file" "$CASE_DIR/mess.dat"
 end_case
 
 # --- Waiting for the device to be plugged in (--wait) -----------------------
@@ -283,6 +291,20 @@ end_case "${CLI_SECONDS} s"
 
 # --- A silent device and an unplugged one ----------------------------------
 set_port_names COM5 ""
+# Wine's driver gives up every WaitCommEvent on a pseudo-terminal: the trace
+# says that the port waits with a pending one-byte read instead, and why.
+begin_case "the trace says how the port waits for a reply, and why"
+start_sim device 5
+run_cli --trace "$(win_path "$CASE_DIR/trace.txt")" /E3 "$(win_path "$CASE_DIR/mess.dat")"
+expect_status 0
+grep -a -- '--  wait for input: ' "$CASE_DIR/trace.txt" | sed 's/^.* --  //' | tr -d '\r' \
+  >"$CASE_DIR/wait-notes"
+printf '%s\n' 'wait for input: WaitCommEvent, ended by the CR of a reply (EV_RXFLAG)' \
+  'wait for input: a pending one-byte read, as WaitCommEvent was aborted at once without an event' \
+  >"$CASE_DIR/expected-wait-notes"
+expect_file "the trace's notes on waiting" "$CASE_DIR/wait-notes" "$CASE_DIR/expected-wait-notes"
+end_case
+
 begin_case "time-out: no answer to R004"
 start_sim device 5 --no-answer R004
 printf 'voriger Stand\r\n' >"$CASE_DIR/mess.dat"

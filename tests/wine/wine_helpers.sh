@@ -34,12 +34,18 @@ set_port_names() {
   fi
 }
 
+# begin_case NAME [--keep-archive]: every case starts with an empty archive,
+# as on a machine that never fetched (a fetch reads the whole device, not
+# only what an image lacks), unless it goes on from the cases before.
 begin_case() {
   CASE_NAME=$1
   CASE_NUMBER=$((${CASE_NUMBER:-0} + 1))
   CASE_DIR=$RUN_DIR/cases/$CASE_NUMBER
   CASE_PROBLEMS=()
   mkdir -p "$CASE_DIR"
+  if [ "${2:-}" != --keep-archive ]; then
+    rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Quillon470/archive
+  fi
 }
 
 end_case() {

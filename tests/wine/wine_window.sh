@@ -52,11 +52,14 @@ begin_case "version resource and icon of both programs"
 for program in quillon470.exe quillon470-cli.exe; do
   : >"$CASE_DIR/driver"
   drive version "$(win_path "$WIN_BIN/$program")"
-  for line in "FileVersion 1.2.18.0" "ProductName: Quillon 470" "ProductVersion: 1.2.18" \
+  for line in "FileVersion $VERSION.0" "ProductName: Quillon 470" "ProductVersion: $VERSION" \
     "CompanyName: Quillon Messtechnik-Software" "icons: 1"; do
     grep -qxF -- "$line" "$CASE_DIR/driver" || CASE_PROBLEMS+=("$program lacks \"$line\"")
   done
 done
+manifest_identity="name=\"Quillon470.Dateninterface\" version=\"$VERSION.0\""
+grep -aqF -- "$manifest_identity" "$WIN_BIN/quillon470.exe" ||
+  CASE_PROBLEMS+=("quillon470.exe's manifest lacks $manifest_identity")
 end_case
 
 wine reg delete 'HKCU\Software\Quillon470' /f >/dev/null 2>&1 || true
@@ -112,7 +115,7 @@ wait_window
 FETCHED_INTO=$(win_path "$CASE_DIR/csv_E2.dat")
 end_case
 
-begin_case "window: BtSenden answered with &Nein, Escape and &Ja; the file names kept"
+begin_case "window: BtSenden answered with &Nein, Escape and &Ja; the file names kept" --keep-archive
 start_sim device 5 --pace
 cp "$WIN_FIXTURES/kunden.dat" "$CASE_DIR/"
 start_window
@@ -137,6 +140,18 @@ done
 grep -q "Formmain_Left    REG_DWORD" "$CASE_DIR/settings" || CASE_PROBLEMS+=("no window position stored")
 end_case
 
+# A DWORD may hold anything: a place whose title bar would lie beyond every
+# coordinate is no place on a screen, and the window opens where designed.
+begin_case "window: a stored place beyond every coordinate opens where designed"
+wine reg add "$SETTINGS_KEY" /v Formmain_Left /t REG_DWORD /d 2147483647 /f >/dev/null 2>&1
+wine reg add "$SETTINGS_KEY" /v Formmain_Top /t REG_DWORD /d 90 /f >/dev/null 2>&1
+start_window
+drive fields
+expect_driver_said "Formmain: 464 227"
+drive close
+wait_window
+end_case
+
 begin_case "window: inputs disabled while a job runs, live again afterwards"
 start_sim device 5 --no-answer R004
 start_window
@@ -146,6 +161,68 @@ expect_no_file "transfer file" "$CASE_DIR/mess.dat"
 drive close
 wait_window
 end_case
+
+# A close by the title bar, Alt+F4 or the taskbar during a job is carried out
+# when the job has ended, as BtExit's is, with the settings stored.
+for how in titlebar altf4 taskbar; do
+  begin_case "window: closed by the $how during a job: after the job, the settings stored"
+  start_sim device 5 --no-answer R004
+  start_window
+  drive closeinjob "$how" "$(win_path "$CASE_DIR/mess.dat")"
+  expect_driver_said "the window waits for the job"
+  expect_driver_said "closed after the job"
+  wait_window
+  [ "$WINDOW_RC" -eq 0 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC after a close of the user's")
+  settings >"$CASE_DIR/settings"
+  grep -qF -- "EditFileVon_FileName    REG_SZ    $(win_path "$CASE_DIR/mess.dat")" "$CASE_DIR/settings" ||
+    CASE_PROBLEMS+=("the settings were not stored: $(tr '\n' ' ' <"$CASE_DIR/settings")")
+  end_case
+done
+
+# Closed during the command line's job, the program still ends with the
+# job's exit status (1: no answer), not with a close's 0, and stores nothing.
+for how in titlebar taskbar; do
+  begin_case "window: /E3 closed by the $how during its job ends with the job's status"
+  start_sim device 5 --no-answer R004
+  settings >"$CASE_DIR/settings-before"
+  start_window /E3 "$(win_path "$CASE_DIR/mess.dat")"
+  drive closeinjob "$how"
+  expect_driver_said "the window waits for the job"
+  wait_window
+  [ "$WINDOW_RC" -eq 1 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC, expected the job's 1")
+  settings >"$CASE_DIR/settings-after"
+  expect_file "settings" "$CASE_DIR/settings-after" "$CASE_DIR/settings-before"
+  end_case
+done
+
+# Closed while minimised (from the taskbar), the window comes back at its
+# place from before, and not minimised.
+begin_case "window: closed while minimised, it comes back where it stood"
+wine reg add "$SETTINGS_KEY" /v Formmain_Left /t REG_DWORD /d 200 /f >/dev/null 2>&1
+wine reg add "$SETTINGS_KEY" /v Formmain_Top /t REG_DWORD /d 150 /f >/dev/null 2>&1
+start_window
+drive place
+expect_driver_said "place: 200,150"
+drive minimise
+drive place
+expect_driver_said "minimised: yes"
+drive closeby taskbar
+wait_window
+settings >"$CASE_DIR/settings"
+for stored in "Formmain_Left    REG_DWORD    0xc8" "Formmain_Top    REG_DWORD    0x96" \
+  "Formmain_ShowState    REG_SZ    Minimized"; do
+  grep -qF -- "$stored" "$CASE_DIR/settings" || CASE_PROBLEMS+=("settings lack: $stored")
+done
+: >"$CASE_DIR/driver"
+start_window
+drive place
+expect_driver_said "place: 200,150"
+expect_driver_said "minimised: no"
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$SCREENSHOTS/restored-after-minimised-close.png" ||
+  CASE_PROBLEMS+=("no screenshot")
+drive close
+wait_window
+end_case "$SCREENSHOTS/restored-after-minimised-close.png"
 
 # The archive's images by name. A new fetch is a new name, not a higher
 # count: once the archive holds its 200 the count stays.

@@ -143,6 +143,18 @@ bool LoadMemory(const std::string& path, DeviceMemory& memory, std::string& erro
   return true;
 }
 
+bool AddMeasurements(const std::string& path, DeviceMemory& memory, std::string& error) {
+  DeviceMemory added;
+  if (!LoadMemory(path, added, error)) return false;
+  if (!added.fixedReplies.empty() || !added.fuels.empty() || !added.customers.empty()) {
+    error = path + ": only record and block lines can be measured since";
+    return false;
+  }
+  memory.records.insert(memory.records.end(), added.records.begin(), added.records.end());
+  for (const auto& [index, block] : added.blocks) memory.blocks[index] = block;
+  return true;
+}
+
 bool SaveMemory(const std::string& path, const DeviceMemory& memory) {
   std::string text = "# KT470 memory as the simulator held it at exit\n";
   for (const char* key : kFixedKeys) {

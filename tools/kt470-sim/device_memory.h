@@ -32,6 +32,10 @@ struct DeviceMemory {
 // was fetched, its checksum) are taken and not used.
 bool LoadMemory(const std::string& path, DeviceMemory& memory, std::string& error);
 
+// Adds the "record" and "block" lines of another memory file after those
+// of `memory`, as measurements taken since; any other line is an error.
+bool AddMeasurements(const std::string& path, DeviceMemory& memory, std::string& error);
+
 // Writes the memory in the same format, through a temporary file and a
 // rename, so a reader never sees half a file.
 bool SaveMemory(const std::string& path, const DeviceMemory& memory);

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
 
   DeviceMemory memory;
   if (!LoadMemory(options.memoryFile, memory, error)) return Fail(error);
+  for (const std::string& file : options.measuredFiles) {
+    if (!AddMeasurements(file, memory, error)) return Fail(error);
+  }
 
   int logFd = -1;
   if (!options.logFile.empty()) {

@@ -3,7 +3,7 @@
 namespace kt470sim {
 
 const char* const kUsage =
-    "usage: kt470-sim --memory FILE [--link PATH] [--log FILE] [--save FILE]\n"
+    "usage: kt470-sim --memory FILE [--measured FILE]... [--link PATH] [--log FILE] [--save FILE]\n"
     "                 [--no-answer CMD[:N]] [--late CMD[:N]:MS] [--refuse CMD[:N]]\n"
     "                 [--stray CMD[:N]:TEXT] [--hangup-after N] [--hangup-mid CMD[:N]]\n"
     "                 [--crlf] [--pace] [--latency MS]\n"
@@ -100,6 +100,9 @@ bool ParseOptions(int argc, char** argv, SimOptions& options, std::string& error
     } else if (name == "--save") {
       if (!next()) return bad();
       options.saveFile = value;
+    } else if (name == "--measured") {
+      if (!next()) return bad();
+      options.measuredFiles.push_back(value);
     } else if (name == "--latency") {
       if (!next() || !ParseCount(value, options.latencyMs)) return bad();
     } else if (name == "--hangup-after") {

@@ -21,6 +21,9 @@ struct SimOptions {
   std::string linkPath;
   std::string logFile;
   std::string saveFile;
+  // The record and block lines of these files are added after the memory's
+  // own: the device took more measurements since it was saved.
+  std::vector<std::string> measuredFiles;
   std::vector<Fault> faults;
   int hangUpAfter = -1;  // requests answered before hanging up; -1 never
   bool crlf = false;

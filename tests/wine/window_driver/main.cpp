@@ -14,14 +14,25 @@
 //   stopwait               BtExit while the job waits for the device: the box
 //                          of a missing device (text printed, OK pressed), then
 //                          the window gone
-//   fields                 prints both file fields
+//   fields                 prints both file fields and where the frame stands
 //   close                  BtExit, and the window gone
+//   closeby HOW            closed by the title bar's close box ("titlebar"),
+//                          Alt+F4 ("altf4") or the taskbar ("taskbar"), and
+//                          the window gone
+//   closeinjob HOW [FILE]  BtHolen into FILE (none: the command line's job,
+//                          already running) against a silent device, closed
+//                          by HOW during the job: the window stays until the
+//                          job's box is answered, and goes then
+//   minimise               minimised as by its button
+//   place                  prints where the window stands and whether it
+//                          is minimised
 //   version PROGRAM        prints the version resource of an .exe (no window needed)
 // Prints what it saw; exit status 0 when all was as expected.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -177,6 +188,129 @@ bool SilentWait(const RunningWindow& window) {
   return Answer(window, "Informationen");
 }
 
+// Every input disabled: a job runs.
+bool JobRuns(const RunningWindow& window) {
+  return WaitFor([&] { return !IsWindowEnabled(window.Control("BtHolen")); }, 60s)
+             ? true
+             : Fails("no job started");
+}
+
+// Presses and lets go the keys in order, on the keyboard of the foreground
+// window.
+void PressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (const WORD key : keys) {
+    INPUT down{};
+    down.type = INPUT_KEYBOARD;
+    down.ki.wVk = key;
+    inputs.push_back(down);
+  }
+  for (auto key = keys.end(); key != keys.begin();) {
+    INPUT up{};
+    up.type = INPUT_KEYBOARD;
+    up.ki.wVk = *--key;
+    up.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(up);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// A click of the left mouse button at a point of the screen.
+void ClickAt(POINT point) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT inputs[3] = {};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(point.x, 65535, width - 1);
+    input.mi.dy = MulDiv(point.y, 65535, height - 1);
+  }
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  SendInput(3, inputs, sizeof(INPUT));
+}
+
+// A point of the title bar's close box on the screen, as the window itself
+// says where that box is (WM_NCHITTEST), found from the caption's right end.
+POINT CloseBox(HWND form) {
+  RECT frame{};
+  GetWindowRect(form, &frame);
+  const int y = frame.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  for (int x = frame.right - 1; x > frame.right - 100; --x) {
+    DWORD_PTR hit = HTNOWHERE;
+    SendMessageTimeoutW(form, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, 5000, &hit);
+    if (hit == HTCLOSE) return {x - 4, y};
+  }
+  return {frame.right - GetSystemMetrics(SM_CXSIZE) / 2 - GetSystemMetrics(SM_CXFIXEDFRAME), y};
+}
+
+// Asks the window to close as a person does: its close box, Alt+F4 on it,
+// or "Fenster schließen" on its taskbar button, which posts SC_CLOSE (with
+// low bits set here: those four are the system's own, and a handler that
+// compares the whole word would miss it).
+bool CloseBy(const RunningWindow& window, const std::string& how) {
+  if (how == "taskbar") {
+    PostMessageW(window.Form(), WM_SYSCOMMAND, SC_CLOSE | 3, 0);
+  } else if (how == "altf4") {
+    SetForegroundWindow(window.Form());
+    if (!WaitFor([&] { return GetForegroundWindow() == window.Form(); }, 10s)) {
+      return Fails("the window did not come to the front");
+    }
+    PressKeys({VK_MENU, VK_F4});
+  } else if (how == "titlebar") {
+    ClickAt(CloseBox(window.Form()));
+  } else {
+    return Fails("closeby: titlebar, altf4 or taskbar");
+  }
+  std::printf("closed by %s\n", how.c_str());
+  return true;
+}
+
+bool CloseByAndGone(const RunningWindow& window, const std::string& how) {
+  if (!CloseBy(window, how)) return false;
+  return WaitFor([&] { return !IsWindow(window.Form()); }, 30s) ? true
+                                                                : Fails("the window stays open");
+}
+
+// Closed during a job against a silent device: the window waits for the job
+// (its box comes while the window is still there) and goes right after it.
+bool CloseInJob(const RunningWindow& window, const std::string& how, const std::string& file) {
+  if (!file.empty()) {
+    window.SetText("EditFileVon", WideText(file));
+    window.Click("BtHolen");
+  }
+  if (!JobRuns(window) || !CloseBy(window, how)) return false;
+  HWND box = nullptr;
+  if (!WaitFor([&] { return (box = window.FindBox(L"Informationen")) != nullptr; }, 60s)) {
+    return Fails(IsWindow(window.Form()) ? "no \"Informationen\""
+                                         : "the window went before the job had ended");
+  }
+  if (!IsWindow(window.Form())) return Fails("the window went before the job had ended");
+  std::printf("the window waits for the job\n");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  if (!WaitFor([&] { return !IsWindow(window.Form()); }, 30s)) {
+    return Fails("the window stays open after the job");
+  }
+  std::printf("closed after the job\n");
+  return true;
+}
+
+bool Minimise(const RunningWindow& window) {
+  PostMessageW(window.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  return WaitFor([&] { return IsIconic(window.Form()) != FALSE; }, 10s)
+             ? true
+             : Fails("the window was not minimised");
+}
+
+bool Place(const RunningWindow& window) {
+  RECT frame{};
+  GetWindowRect(window.Form(), &frame);
+  std::printf("place: %ld,%ld\n", static_cast<long>(frame.left), static_cast<long>(frame.top));
+  std::printf("minimised: %s\n", IsIconic(window.Form()) ? "yes" : "no");
+  return true;
+}
+
 constexpr char kWaitingForDevice[] = "Warte auf KT470 …";
 
 bool Waiting(const RunningWindow& window) {
@@ -196,9 +330,11 @@ bool StopWait(const RunningWindow& window) {
 }
 
 bool Fields(const RunningWindow& window) {
-  std::printf("EditFileVon: %s\nEditFileZum: %s\n",
+  RECT frame{};
+  GetWindowRect(window.Form(), &frame);
+  std::printf("EditFileVon: %s\nEditFileZum: %s\nFormmain: %ld %ld\n",
               Utf8Text(TextOf(window.Control("EditFileVon"))).c_str(),
-              Utf8Text(TextOf(window.Control("EditFileZum"))).c_str());
+              Utf8Text(TextOf(window.Control("EditFileZum"))).c_str(), frame.left, frame.top);
   return true;
 }
 
@@ -256,6 +392,12 @@ bool Run(const std::vector<std::string>& args) {
   if (step == "stopwait") return StopWait(window);
   if (step == "fields") return Fields(window);
   if (step == "close") return Close(window);
+  if (step == "closeby" && args.size() == 2) return CloseByAndGone(window, args[1]);
+  if (step == "closeinjob" && args.size() >= 2 && args.size() <= 3) {
+    return CloseInJob(window, args[1], args.size() == 3 ? args[2] : "");
+  }
+  if (step == "minimise") return Minimise(window);
+  if (step == "place") return Place(window);
   return Fails("window_driver: unknown step " + step);
 }
 
