@@ -24,7 +24,10 @@ class JobScope {
 }  // namespace
 
 AppCore::AppCore(Host& h, PortFinder findPort, std::string programFolder)
-    : host(h), Link(h, std::move(findPort)), ProgramFolder(std::move(programFolder)) {}
+    : host(h),
+      DeviceWait(h),
+      Link(h, [this, find = std::move(findPort)] { return DeviceWait.Find(find); }),
+      ProgramFolder(std::move(programFolder)) {}
 
 std::optional<Outcome> AppCore::RunFetch(const std::string& fileName, FileType type,
                                          FetchReading reading) {

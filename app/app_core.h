@@ -11,6 +11,7 @@
 #include "base/host.h"
 #include "base/outcome.h"
 #include "device/link.h"
+#include "device/port_wait.h"
 #include "export/device_image.h"
 #include "export/file_type.h"
 #include "fetch/fetch_job.h"
@@ -22,6 +23,9 @@ class AppCore {
   AppCore(Host& host, PortFinder findPort, std::string programFolder);
 
   Host& host;
+  // How long a job waits for the device to be plugged in (--wait), and the
+  // end of that wait when the window closes. Every OpenLink looks through it.
+  PortWait DeviceWait;
   DeviceLink Link;
   std::string ProgramFolder;  // ends in a path separator
   // Every fetch that reads the device to the end keeps its image in the

@@ -1,8 +1,10 @@
 // The command line that office software uses to run one job unattended:
 // "/E", "/E1", "/E2", "/E3" fetch, "/S", "/S1", "/S3" send, "/S2" refused,
+// "--wait SEKUNDEN" waits that long for the device to be plugged in,
 // anything else is the transfer file name. Both front ends use this.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,9 +23,16 @@ struct CommandLine {
   // "--full": a fetch reads every record from the device, none from the
   // archive's newest image.
   bool Full = false;
+
+  // --wait SEKUNDEN: how long the job waits for the device to be plugged in
+  std::chrono::seconds PortWait{0};
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& parameters);
+
+// The SEKUNDEN of "--wait": a whole number from 0 to a day; nothing for any
+// other text.
+std::optional<std::chrono::seconds> ParseWaitSeconds(const std::string& text);
 
 class AppCore;
 
@@ -35,8 +44,8 @@ struct CommandLineRun {
 };
 
 // Shows the information boxes, then runs the job the command line asks for
-// (a send without confirmation). `type` is the file type chosen before (the
-// window's RG1).
+// (a send without confirmation), waiting for the device as long as it says.
+// `type` is the file type chosen before (the window's RG1).
 CommandLineRun RunCommandLineJob(AppCore& app, const CommandLine& commandLine, FileType type);
 
 }  // namespace q470

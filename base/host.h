@@ -4,6 +4,7 @@
 // record it.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace q470 {
@@ -19,6 +20,10 @@ class Host {
   virtual void SetProgress(const std::string& text, long /*done*/, long /*total*/) {
     SetStatus(text);
   }
+  // A status that says the job waits for something outside the program
+  // (the device to be plugged in). A front end that shows only the final
+  // status shows this one as well, once.
+  virtual void SetWaitStatus(const std::string& text) { SetStatus(text); }
   // Hourglass while a job talks to the device.
   virtual void SetBusyCursor(bool busy) = 0;
   // "Bestätigung" box with "&Ja" and "&Nein"; true only on "&Ja".
@@ -43,6 +48,13 @@ class Host {
   // -1 when there is nothing to wait on. Ticks are delivered from in here.
   // Never spins.
   virtual void ProcessMessages(int portWait) = 0;
+  // The same for a wait of seconds in which nothing counts the ticks (the
+  // device to be plugged in): a front end without an event loop may sleep
+  // until `wait` is set or `atMost` has passed, instead of waking at every
+  // tick.
+  virtual void ProcessMessagesFor(int wait, std::chrono::milliseconds /*atMost*/) {
+    ProcessMessages(wait);
+  }
 
  protected:
   virtual void ErrorBox(const std::string& text) = 0;

@@ -27,4 +27,9 @@ void TickWaiter::Wait(int portWait) {
   }
 }
 
+void TickWaiter::Pause(int portWait, std::chrono::milliseconds atMost) {
+  if (atMost.count() > 0) Block(portWait, atMost);
+  nextTick_ = std::chrono::steady_clock::now() + kTick;
+}
+
 }  // namespace q470

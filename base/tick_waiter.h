@@ -16,6 +16,10 @@ class TickWaiter {
   // takes it) or the next tick is due; delivers every tick that has come
   // due. `portWait` -1: wait for the tick.
   void Wait(int portWait);
+  // Blocks until `portWait` is set or `atMost` has passed, delivering no
+  // tick: for a wait of seconds in which nothing counts them. The next tick
+  // is due a whole tick after it.
+  void Pause(int portWait, std::chrono::milliseconds atMost);
 
  private:
   // Blocks for at most `left`, less when the port has input (platform

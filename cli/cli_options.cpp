@@ -1,9 +1,12 @@
 #include "cli/cli_options.h"
 
+#include "app/command_line.h"
+
 namespace q470 {
 
 const char kCliUsage[] =
-    "Aufruf: quillon470-cli [--port PFAD] [--trace DATEI] [--no-archive] [--full] PARAMETER...\n"
+    "Aufruf: quillon470-cli [--port PFAD] [--wait SEKUNDEN] [--trace DATEI] [--no-archive]\n"
+    "                      [--full] PARAMETER...\n"
     "        quillon470-cli --archive-list\n"
     "        quillon470-cli --from-archive ABBILD|latest /E|/E1|/E2|/E3 DATEI\n"
     "\n"
@@ -21,6 +24,10 @@ const char kCliUsage[] =
     "  --port PFAD    Schnittstelle des KT470 statt der Suche nach dem USB-Adapter,\n"
     "                 z. B. /dev/ttyUSB0 oder unter Windows COM5 (wie die\n"
     "                 Umgebungsvariable KT470_PORT, hat Vorrang)\n"
+    "  --wait SEKUNDEN\n"
+    "                 bis zu SEKUNDEN (höchstens 86400) warten, dass das KT470\n"
+    "                 eingesteckt wird (auch auf die Schnittstelle von --port oder\n"
+    "                 KT470_PORT); der Auftrag beginnt, sobald sie da ist\n"
     "  --trace DATEI  jedes gesendete und empfangene Byte mit Zeitstempel protokollieren\n"
     "  --no-archive   kein Abbild des Abrufs im Archiv ablegen\n"
     "  --full         alle Messdaten vom KT470 lesen, auch die, die das neueste Abbild\n"
@@ -85,6 +92,15 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     } else if (Names(arg, "--port")) {
       if (!TakeValue(args, i, "--port", options.PortPath))
         options.Error = "--port braucht einen Pfad";
+    } else if (Names(arg, "--wait")) {
+      std::string seconds;
+      const std::optional<std::chrono::seconds> wait =
+          TakeValue(args, i, "--wait", seconds) ? ParseWaitSeconds(seconds) : std::nullopt;
+      if (wait) {
+        options.PortWait = *wait;
+      } else {
+        options.Error = "--wait braucht Sekunden von 0 bis 86400";
+      }
     } else if (Names(arg, "--trace")) {
       if (!TakeValue(args, i, "--trace", options.TracePath))
         options.Error = "--trace braucht eine Datei";

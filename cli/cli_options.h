@@ -2,6 +2,7 @@
 // the window's command line takes as well.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct CliOptions {
   bool Full = false;         // --full: the fetch reads every record from the device
   bool ArchiveList = false;  // --archive-list: list the archived images
   std::string FromArchive;   // --from-archive IMAGE|latest: the file from an image
+
+  // --wait SEKUNDEN: how long the job waits for the device to be plugged in
+  std::chrono::seconds PortWait{0};
+
   bool Help = false;
   bool Version = false;
   std::string Error;                    // an unknown option or one without its argument

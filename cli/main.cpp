@@ -95,6 +95,7 @@ int Run(const q470::CliOptions& options) {
   }
 
   commandLine.Full = commandLine.Full || options.Full;
+  if (options.PortWait.count() > 0) commandLine.PortWait = options.PortWait;
   const q470::Job job = commandLine.CommandLineJob;
   q470::ExitStatus status = q470::ExitStatus::NoJob;
   if (job == q470::Job::Fetch || job == q470::Job::Send || !commandLine.Infos.empty()) {

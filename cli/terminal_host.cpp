@@ -11,6 +11,15 @@ void TerminalHost::SetStatus(const std::string& text) {
   if (terminal_) ShowLine(text);
 }
 
+void TerminalHost::SetWaitStatus(const std::string& text) {
+  if (terminal_) {
+    SetStatus(text);
+    return;
+  }
+  std::fprintf(out_, "%s\n", text.c_str());
+  std::fflush(out_);
+}
+
 void TerminalHost::SetProgress(const std::string& text, long done, long total) {
   status_ = text;
   if (!terminal_) return;

@@ -19,10 +19,16 @@ class TerminalHost : public Host {
 
   void SetStatus(const std::string& text) override;
   void SetProgress(const std::string& text, long done, long total) override;
+  // Printed once as a line of its own where only the final status is shown
+  // otherwise, so that a log of an unattended run says why it took long.
+  void SetWaitStatus(const std::string& text) override;
   void SetBusyCursor(bool) override {}
   // An unattended run never asks; a destructive step is not taken unasked.
   bool Confirm(const std::string&) override { return false; }
   void ProcessMessages(int portFd) override { waiter_.Wait(portFd); }
+  void ProcessMessagesFor(int wait, std::chrono::milliseconds atMost) override {
+    waiter_.Pause(wait, atMost);
+  }
 
   // Ends the status line: prints the final status where only that is shown.
   void Finish();

@@ -121,9 +121,11 @@ void FormmainLogic::BtArchivClick() {
 }
 
 bool FormmainLogic::FormCloseQuery() {
-  // A job owns the port until it ends; the window closes right after.
+  // A job owns the port until it ends; the window closes right after. A
+  // job still waiting for the device gives up at once.
   if (app_.JobRunning()) {
     closePending_ = true;
+    app_.DeviceWait.Stop();
     return false;
   }
   SaveSettings();

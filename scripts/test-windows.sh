@@ -49,7 +49,7 @@ PARTS=" ${Q470_WINE_PARTS:-unit console e2e window installer bench} "
 REPEAT=${Q470_WINE_REPEAT:-1}
 wants() { [[ $PARTS == *" $1 "* ]]; }
 HOST_TARGETS=(kt470-sim)
-if wants bench; then HOST_TARGETS+=(fetch-bench); fi
+if wants bench; then HOST_TARGETS+=(fetch-bench wait-bench); fi
 cmake --build "$BUILD_HOST" -j"$(nproc)" --target "${HOST_TARGETS[@]}"
 BUILT=$(date +%s.%N)
 
@@ -218,6 +218,17 @@ else
   fail "fetch-bench under Wine"
 fi
 sed 's/^/      /' "$RUN_DIR/fetch-bench.txt"
+echo "== wait-bench under Wine: --wait, the wake-ups while waiting and how soon the job starts"
+for how in --registry ""; do
+  # shellcheck disable=SC2086  # no argument for the port that appears as a link
+  if "$ROOT/$BUILD_HOST/bin/wait-bench" --wine "$WIN_BIN/quillon470-cli.exe" --com 7 $how \
+      >"$RUN_DIR/wait-bench.txt" 2>&1; then
+    pass "wait-bench under Wine ${how:---port}"
+  else
+    fail "wait-bench under Wine ${how:---port}"
+  fi
+  sed 's/^/      /' "$RUN_DIR/wait-bench.txt"
+done
 fi
 
 FINISHED=$(date +%s.%N)

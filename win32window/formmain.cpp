@@ -3,6 +3,7 @@
 #include "app/handbook.h"
 #include "app/user_folders.h"
 #include "base/wide_text.h"
+#include "device/device_watch.h"
 #include "device/port_lookup.h"
 #include "form/formmain_form.h"
 #include "win32window/control_ids.h"
@@ -149,6 +150,10 @@ LRESULT TFormmain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_HELP: OpenHandbook(); return TRUE;  // F1
+    case WM_DEVICECHANGE:
+      // A port came or went: a job waiting for the device looks again.
+      NoteDeviceChange();
+      break;
     case WM_CLOSE: Close(); return 0;
     case WM_DESTROY:
       KillTimer(handle_, kTimer1);

@@ -43,6 +43,25 @@ TEST(CliOptions, ArchiveOptionsStandAnywhere) {
   EXPECT_FALSE(ParseCliOptions({"/E"}).NoArchive);
 }
 
+TEST(CliOptions, WaitTakesWholeSecondsUpToADay) {
+  const CliOptions o = ParseCliOptions({"/E3", "--wait", "45", "out.dat"});
+  EXPECT_TRUE(o.Error.empty());
+  EXPECT_EQ(o.PortWait.count(), 45);
+  EXPECT_EQ(o.Parameters, (std::vector<std::string>{"/E3", "out.dat"}));
+  EXPECT_EQ(ParseCliOptions({"--wait=86400"}).PortWait.count(), 86400);
+  EXPECT_EQ(ParseCliOptions({"/E"}).PortWait.count(), 0);
+  for (const auto& args : std::vector<std::vector<std::string>>{{"/E", "--wait"},
+                                                                {"--wait="},
+                                                                {"--wait", "zehn"},
+                                                                {"--wait", "-1"},
+                                                                {"--wait", "86401"},
+                                                                {"--wait", "2.5"},
+                                                                {"--wait", "1e3"}}) {
+    EXPECT_EQ(ParseCliOptions(args).Error, "--wait braucht Sekunden von 0 bis 86400")
+        << args.back();
+  }
+}
+
 TEST(CliOptions, HelpAndVersion) {
   EXPECT_TRUE(ParseCliOptions({"--help"}).Help);
   EXPECT_TRUE(ParseCliOptions({"--version"}).Version);

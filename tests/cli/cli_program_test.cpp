@@ -27,6 +27,7 @@ TEST(CliProgram, VersionAndHelp) {
   const auto help = test::RunProgram(kCli, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_NE(help.out.find("--port"), std::string::npos);
+  EXPECT_NE(help.out.find("--wait SEKUNDEN"), std::string::npos);
   EXPECT_NE(help.out.find("/E3"), std::string::npos);
   // The build tree keeps the handbook beside the programs, as the .zip does.
   EXPECT_NE(help.out.find("Das Handbuch (mit Bildern): " + std::string(Q470_BIN_DIR) +
@@ -48,6 +49,7 @@ TEST(CliProgram, EndsWithStatus64WhenThereIsNoJob) {
       {{"/S2"}, "Informationen: Parameter /S2 nicht bekannt\n"},
       {{"--frobnicate", "/E"}, "unbekannte Option --frobnicate"},
       {{"/E", "--port"}, "--port braucht einen Pfad"},
+      {{"--wait", "bald", "/E", "m.dat"}, "--wait braucht Sekunden von 0 bis 86400"},
       // A fetch needs a file; the device is not even looked for.
       {{"/E"}, "quillon470-cli: kein Dateiname\n"},
       {{"/E3", "  "}, "quillon470-cli: kein Dateiname\n"},

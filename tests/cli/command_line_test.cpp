@@ -1,5 +1,6 @@
 // The command line that office software passes: switch order, case, the
-// unsupported "/S2", and what counts as the file name.
+// unsupported "/S2", "--wait" with its seconds, and what counts as the file
+// name.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,10 @@ struct Case {
   std::optional<FileType> type;
   std::string fileName;
   std::vector<std::string> infos;
+  std::chrono::seconds wait{0};
 };
+
+const std::string kBadWait = "Parameter --wait braucht Sekunden von 0 bis 86400";
 
 class CommandLineCases : public ::testing::TestWithParam<Case> {};
 
@@ -35,6 +39,7 @@ TEST_P(CommandLineCases, ParsesAsTheWindowDoes) {
   EXPECT_EQ(cl.Type, c.type);
   EXPECT_EQ(cl.FileName, c.fileName);
   EXPECT_EQ(cl.Infos, c.infos);
+  EXPECT_EQ(cl.PortWait.count(), c.wait.count());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,7 +63,28 @@ INSTANTIATE_TEST_SUITE_P(
         // Anything else is the file name, as written, the last one winning.
         Case{{"/X"}, kNone, kUnchanged, "/X", {}},
         Case{{"a.dat", "/E", "b.DAT"}, kFetch, kKompatibel, "b.DAT", {}},
-        Case{{"/E4", "/E"}, kFetch, kKompatibel, "/E4", {}}, Case{{}, kNone, kUnchanged, "", {}}),
+        Case{{"/E4", "/E"}, kFetch, kKompatibel, "/E4", {}}, Case{{}, kNone, kUnchanged, "", {}},
+        // "--wait" takes the parameter after it, or its value after "=".
+        Case{{"--wait", "30", "/E3", "w.dat"}, kFetch, kZiv, "w.dat", {}, std::chrono::seconds(30)},
+        Case{
+            {"/E", "v.dat", "--wait=5"}, kFetch, kKompatibel, "v.dat", {}, std::chrono::seconds(5)},
+        // Compared without regard to case, as the switches.
+        Case{{"--WAIT", "7", "/e2", "u.dat"}, kFetch, kCsv, "u.dat", {}, std::chrono::seconds(7)},
+        Case{{"/E", "--wait", "86400", "d.dat"},
+             kFetch,
+             kKompatibel,
+             "d.dat",
+             {},
+             std::chrono::seconds(86400)},
+        Case{{"--wait", "0", "/S", "n.dat"}, kSend, kKompatibel, "n.dat", {}},
+        // A value that is no number of seconds is refused with a box, and
+        // the job runs without waiting; a switch in its place is its value.
+        Case{{"/E", "e.dat", "--wait"}, kFetch, kKompatibel, "e.dat", {kBadWait}},
+        Case{{"--wait", "-5", "/E", "m.dat"}, kFetch, kKompatibel, "m.dat", {kBadWait}},
+        Case{{"--wait", "86401", "/E", "l.dat"}, kFetch, kKompatibel, "l.dat", {kBadWait}},
+        Case{{"--wait=1.5", "/E", "f.dat"}, kFetch, kKompatibel, "f.dat", {kBadWait}},
+        Case{{"--wait=", "/E", "g.dat"}, kFetch, kKompatibel, "g.dat", {kBadWait}},
+        Case{{"--wait", "/E3", "s.dat"}, kNone, kUnchanged, "s.dat", {kBadWait}}),
     [](const auto& info) { return test::ParamName(info.param.parameters); });
 
 }  // namespace

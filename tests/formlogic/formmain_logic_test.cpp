@@ -226,6 +226,41 @@ TEST_F(FormmainLogicTest, ACloseDuringTheCommandLinesJobEndsWithTheJobsStatus) {
 // From the button a send asks first; "Nein" starts nothing. A ZIV 2000 send
 // from the button takes the list as far as it goes, where the command line
 // refuses the file.
+// "--wait": the command line's job waits for the device with the status
+// saying so and the inputs off; a close ends the wait at once, and the job
+// ends with the box and status of a missing device. A job from a button
+// later does not wait.
+TEST_F(FormmainLogicTest, ACloseEndsTheCommandLinesWaitForTheDevice) {
+  Open({"--wait", "60", "/E3", "mess.dat"});
+  int ticksAfterClose = -1;
+  duringJob_ = [&] {
+    if (ticksAfterClose >= 0) {
+      ++ticksAfterClose;
+      return;
+    }
+    EXPECT_EQ(host_.LastStatus(), "Warte auf KT470 …");
+    EXPECT_FALSE(window_.inputsEnabled);
+    logic_->BtExitClick();
+    ticksAfterClose = 0;
+  };
+  ShowAndTick();
+  EXPECT_EQ(ticksAfterClose, 0);
+  EXPECT_EQ(host_.boxes, std::vector<std::string>{kNoPort});
+  EXPECT_EQ(host_.LastStatus(), "Fehler");
+  EXPECT_EQ(window_.terminatedWith, 2);
+
+  window_ = FakeFormmain();
+  host_.boxes.clear();
+  host_.statuses.clear();
+  duringJob_ = nullptr;
+  Open({"--wait", "60"});
+  ShowAndTick();
+  window_.EditFileVon = folder_.Path("mess.dat");
+  logic_->BtHolenClick();
+  EXPECT_EQ(host_.boxes, std::vector<std::string>{kNoPort});
+  EXPECT_EQ(host_.statuses, std::vector<std::string>{});
+}
+
 TEST_F(FormmainLogicTest, TheSendButtonAsksFirst) {
   Open({});
   ShowAndTick();

@@ -189,6 +189,106 @@ expect_text "messages" "$CASE_DIR/err" "Fehler: Schreibfehler $trace"$'\r\n'
 expect_no_file "transfer file" "$CASE_DIR/mess.dat"
 end_case
 
+# --- Waiting for the device to be plugged in (--wait) -----------------------
+# The program is started first; once it says that it waits, the device
+# appears: the adapter's registry key as Windows writes it the first time,
+# or a COM port that was not there. The time from the appearance to the
+# first request the device received goes into the case's line. The program
+# would wait ten minutes, far longer than run_cli's limit: a job that starts
+# only at the last look, when the time is up, fails.
+
+# start_cli ARGS...: run_cli in the background; wait_cli collects the status.
+start_cli() {
+  local dir=${CLI_DIR:-$PROGRAM_DIR}
+  rm -f "$dir/ZIVID.txt"
+  (cd "$CASE_DIR" && exec timeout 120 wine "$dir/quillon470-cli.exe" "$@" \
+    >"$CASE_DIR/out" 2>"$CASE_DIR/err") &
+  CLI_PID=$!
+}
+wait_cli() {
+  CLI_RC=0
+  wait "$CLI_PID" || CLI_RC=$?
+}
+# until_waiting: the program has said that it waits for the device.
+until_waiting() {
+  local i
+  for i in $(seq 1200); do
+    LC_ALL=C grep -aq 'Warte auf KT470' "$CASE_DIR/out" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  CASE_PROBLEMS+=("the program did not say that it waits")
+}
+# appeared_after SINCE: LATENCY, the seconds from SINCE (date +%s.%N) to the
+# device's first request; "never" (and a problem of the case) when none came
+# in 30 s.
+appeared_after() {
+  local i
+  for i in $(seq 3000); do
+    if [ -s "$RUN_DIR/device.log" ]; then
+      LATENCY=$(awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f s", b - a }')
+      return
+    fi
+    sleep 0.01
+  done
+  CASE_PROBLEMS+=("the job did not start when the device appeared")
+  LATENCY=never
+}
+WAITING=$'Warte auf KT470 \xE2\x80\xA6\r\n'
+
+begin_case "--wait: the adapter's registry key written while the program waits"
+set_port_names "" ""
+start_sim device 5
+start_cli --wait 600 /E3 "$(win_path "$CASE_DIR/mess.dat")"
+until_waiting
+written=$(date +%s.%N)
+wine reg add "$COMPOSITE_DEVICE\\0001_00\\Device Parameters" /v PortName /d COM5 /f >/dev/null 2>&1
+done_writing=$(date +%s.%N)
+appeared_after "$written"
+wait_cli
+expect_status 0
+expect_text "status" "$CASE_DIR/out" "$WAITING"$'Fertig\r\n'
+expect_text "messages" "$CASE_DIR/err" ""
+expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
+end_case "first request $LATENCY after reg add started ($(awk -v a="$written" -v b="$done_writing" 'BEGIN { printf "%.2f", b - a }') s to write)"
+
+begin_case "--wait: the registry's port that is not there is plugged in again"
+set_port_names COM5 ""
+wine reg query "$COMPOSITE_DEVICE\\0001_00\\Device Parameters" /v PortName >/dev/null 2>&1 ||
+  CASE_PROBLEMS+=("the test's own key was not written")
+start_cli --wait 600 /E3 "$(win_path "$CASE_DIR/mess.dat")"
+until_waiting
+appeared=$(date +%s.%N)
+start_sim device 5
+appeared_after "$appeared"
+wait_cli
+expect_status 0
+expect_text "status" "$CASE_DIR/out" "$WAITING"$'Fertig\r\n'
+expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
+end_case "first request $LATENCY after the port appeared"
+
+begin_case "--wait: a port named by --port appears"
+set_port_names "" ""
+start_cli --port COM9 --wait=600 /E3 "$(win_path "$CASE_DIR/mess.dat")"
+until_waiting
+appeared=$(date +%s.%N)
+start_sim device 9
+appeared_after "$appeared"
+wait_cli
+expect_status 0
+expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
+end_case "first request $LATENCY after the port appeared"
+
+begin_case "--wait: the time runs out, the box and status of today"
+set_port_names "" ""
+run_cli --wait 1 /E3 "$(win_path "$CASE_DIR/mess.dat")"
+expect_status 2
+expect_text "status" "$CASE_DIR/out" "$WAITING"$'Fehler\r\n'
+expect_text "messages" "$CASE_DIR/err" \
+  $'Fehler: KT470 USB Treiber nicht installiert !\r\nHinweis: '"$NOT_PLUGGED_IN"$'\r\n'
+expect_no_file "transfer file" "$CASE_DIR/mess.dat"
+awk -v s="$CLI_SECONDS" 'BEGIN { exit !(s >= 1) }' || CASE_PROBLEMS+=("ended after $CLI_SECONDS s")
+end_case "${CLI_SECONDS} s"
+
 # --- A silent device and an unplugged one ----------------------------------
 set_port_names COM5 ""
 # Wine's driver gives up every WaitCommEvent on a pseudo-terminal: the trace

@@ -343,6 +343,33 @@ wait_window
 expect_file "transfer file" "$CASE_DIR/Łódź/mess.dat" "$(expected_with_today ziv_E3)"
 end_case
 
+# --wait: the window says that it waits, with the inputs off, until the
+# adapter's registry key appears; "Schliessen" ends the wait at once.
+begin_case "window: --wait, the job starts when the adapter's registry key appears"
+set_port_names "" ""
+start_sim device 5
+start_window --wait 600 /E3 "$(win_path "$CASE_DIR/mess.dat")"
+drive waiting
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$SCREENSHOTS/main-window-waiting.png" ||
+  CASE_PROBLEMS+=("no screenshot")
+wine reg add "$COMPOSITE_DEVICE\\0001_00\\Device Parameters" /v PortName /d COM5 /f >/dev/null 2>&1
+wait_window
+[ "$WINDOW_RC" -eq 0 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC, expected 0")
+expect_driver_said "inputs disabled during the job"
+expect_file "transfer file" "$CASE_DIR/mess.dat" "$(expected_with_today ziv_E3)"
+end_case "$SCREENSHOTS/main-window-waiting.png"
+
+begin_case "window: --wait, Schliessen ends the wait with the box of a missing device"
+set_port_names "" ""
+start_window --wait 600 /E3 "$(win_path "$CASE_DIR/mess.dat")"
+drive stopwait
+wait_window
+[ "$WINDOW_RC" -eq 2 ] || CASE_PROBLEMS+=("exit status $WINDOW_RC, expected 2")
+expect_driver_said "Fehler: KT470 USB Treiber nicht installiert !"
+expect_no_file "transfer file" "$CASE_DIR/mess.dat"
+end_case
+set_port_names COM5 ""
+
 begin_case "window: laid out for 144 DPI (a high-density screen at 150 %)"
 # Wine takes the screen's DPI from the registry when its server starts.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1

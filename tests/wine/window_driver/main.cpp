@@ -9,6 +9,11 @@
 //   answer CAPTION         the box of that caption: prints its text, presses OK
 //   silent                 a job against a silent device: the processor time
 //                          the program used while it waited, then "Informationen"
+//   waiting                a command-line job waiting for the device (--wait):
+//                          its status and the inputs
+//   stopwait               BtExit while the job waits for the device: the box
+//                          of a missing device (text printed, OK pressed), then
+//                          the window gone
 //   fields                 prints both file fields and where the frame stands
 //   archive ROW ITEM FILE  "Archiv…": the dialog against its table, its rows;
 //                          a damaged row refuses to be chosen; ROW chosen,
@@ -430,6 +435,24 @@ bool ArchiveFolder(const RunningWindow& window) {
   });
 }
 
+constexpr char kWaitingForDevice[] = "Warte auf KT470 …";
+
+bool Waiting(const RunningWindow& window) {
+  if (!WaitFor([&] { return window.Status() == kWaitingForDevice; }, 60s)) {
+    return Fails("not waiting for the device: " + window.Status());
+  }
+  std::printf("status: %s\n", window.Status().c_str());
+  return InputsDisabled(window);
+}
+
+bool StopWait(const RunningWindow& window) {
+  if (!Waiting(window)) return false;
+  window.Click("BtExit");
+  if (!Answer(window, "Fehler")) return false;
+  return WaitFor([&] { return !IsWindow(window.Form()); }, 30s) ? true
+                                                                : Fails("the window stays open");
+}
+
 bool Fields(const RunningWindow& window) {
   RECT frame{};
   GetWindowRect(window.Form(), &frame);
@@ -489,6 +512,8 @@ bool Run(const std::vector<std::string>& args) {
   if (step == "busy" && args.size() == 2) return Busy(window, args[1]);
   if (step == "answer" && args.size() == 2) return Answer(window, args[1]);
   if (step == "silent") return SilentWait(window);
+  if (step == "waiting") return Waiting(window);
+  if (step == "stopwait") return StopWait(window);
   if (step == "fields") return Fields(window);
   if (step == "archive" && args.size() == 4)
     return Archive(window, std::stoi(args[1]), std::stoi(args[2]), args[3]);
