@@ -122,6 +122,9 @@ struct Round {
   bool done = false;
 };
 
+// Runs a shell command; true when it ended with status 0.
+bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
 Round OneRound(const Options& options, const fs::path& folder, const std::string& marker,
                bool sampleWakeUps) {
   Round round;
@@ -131,8 +134,8 @@ Round OneRound(const Options& options, const fs::path& folder, const std::string
                           : folder / "kt470";
   fs::remove(port);
   if (options.registry) {
-    std::system(
-        ("wine reg delete '" + std::string(kCompositeKey) + "' /f >/dev/null 2>&1").c_str());
+    // The key is absent on the first round; only a failed add below matters.
+    (void)Shell("wine reg delete '" + std::string(kCompositeKey) + "' /f >/dev/null 2>&1");
   }
   // The device is there before the program; the registry case links it at
   // once, the others when it is to appear.
@@ -182,10 +185,10 @@ Round OneRound(const Options& options, const fs::path& folder, const std::string
 
   const auto appeared = Clock::now();
   if (options.registry) {
-    std::system(("wine reg add '" + std::string(kCompositeKey) +
-                 "\\0001_00\\Device Parameters' /v PortName /d COM" + std::to_string(options.com) +
-                 " /f >/dev/null 2>&1")
-                    .c_str());
+    if (!Shell("wine reg add '" + std::string(kCompositeKey) +
+               "\\0001_00\\Device Parameters' /v PortName /d COM" + std::to_string(options.com) +
+               " /f >/dev/null 2>&1"))
+      std::fprintf(stderr, "wait-bench: wine reg add failed\n");
     round.appearing = Seconds(Clock::now() - appeared);
   } else {
     MakeLink(sim.DevicePath(), port);
