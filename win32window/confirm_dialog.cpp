@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "win32window/dpi.h"
+#include "win32window/form_controls.h"
 #include "win32window/text_size.h"
 
 namespace q470::win32 {
@@ -102,20 +103,6 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       break;
   }
   return FALSE;
-}
-
-// An empty dialog template: caption and frame only; the controls are made
-// in WM_INITDIALOG, where their sizes are measured.
-std::vector<WORD> DialogTemplate(const std::wstring& title) {
-  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
-  auto* head = reinterpret_cast<DLGTEMPLATE*>(words.data());
-  head->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  head->dwExtendedStyle = WS_EX_DLGMODALFRAME;
-  words.push_back(0);  // no menu
-  words.push_back(0);  // the standard dialog class
-  for (wchar_t c : title) words.push_back(static_cast<WORD>(c));
-  words.push_back(0);
-  return words;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "base/wide_text.h"
+#include "win32window/control_ids.h"
 #include "win32window/dpi.h"
 #include "win32window/text_size.h"
 
@@ -60,6 +61,42 @@ void LayoutRadioGroup(HWND group, const std::vector<HWND>& items, const form::Co
     const int itemTop = top + (i % perColumn) * itemHeight;
     Move(items[i], RECT{left, itemTop, left + itemWidth, itemTop + itemHeight});
   }
+}
+
+std::vector<HWND> MakeRadioItems(HWND form, const form::Control& control) {
+  std::vector<HWND> items;
+  for (std::size_t i = 0; i < control.items.size(); ++i) {
+    const DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+    items.push_back(
+        MakeChild(form, L"BUTTON", control.items[i], style, RadioItemId(static_cast<int>(i))));
+  }
+  return items;
+}
+
+int CheckedItem(const std::vector<HWND>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (SendMessageW(items[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CheckItem(const std::vector<HWND>& items, int index) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    SendMessageW(items[i], BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED,
+                 0);
+  }
+}
+
+std::vector<WORD> DialogTemplate(const std::wstring& title) {
+  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
+  auto* head = reinterpret_cast<DLGTEMPLATE*>(words.data());
+  head->style = kDialogStyle;
+  head->dwExtendedStyle = WS_EX_DLGMODALFRAME;
+  words.push_back(0);  // no menu
+  words.push_back(0);  // the standard dialog class
+  for (wchar_t c : title) words.push_back(static_cast<WORD>(c));
+  words.push_back(0);
+  return words;
 }
 
 HWND MakeList(HWND parent, const form::Control& control, int id) {

@@ -31,6 +31,20 @@ std::wstring TextOf(HWND window);
 // inside the frame, below the caption.
 void LayoutRadioGroup(HWND group, const std::vector<HWND>& items, const form::Control& control,
                       HFONT font, UINT dpi);
+// A radio group's items, made as children of `form` beside the frame:
+// siblings of the frame, so that their clicks reach the form; the first
+// opens the group that arrow keys move in.
+std::vector<HWND> MakeRadioItems(HWND form, const form::Control& control);
+// The index of the group's checked item, -1 when none is; and checking one.
+int CheckedItem(const std::vector<HWND>& items);
+void CheckItem(const std::vector<HWND>& items, int index);
+
+// The frame of the program's modal dialogs.
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+// An empty dialog template: caption and frame only; the controls are made
+// in WM_INITDIALOG, where their sizes are measured.
+std::vector<WORD> DialogTemplate(const std::wstring& title);
 
 // A list view in report style, one row chosen at most, with the control's
 // column headings; LayoutListColumns gives them their widths at a DPI.

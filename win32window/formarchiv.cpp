@@ -16,23 +16,7 @@ namespace q470::win32 {
 
 namespace {
 
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-
 int IdOf(std::string_view name) { return ControlId(form::Formarchiv(), name); }
-
-// An empty dialog template: caption and frame only; the controls are made
-// in WM_INITDIALOG from the form's description.
-std::vector<WORD> DialogTemplate(const std::wstring& title) {
-  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
-  auto* head = reinterpret_cast<DLGTEMPLATE*>(words.data());
-  head->style = kDialogStyle;
-  head->dwExtendedStyle = WS_EX_DLGMODALFRAME;
-  words.push_back(0);  // no menu
-  words.push_back(0);  // the standard dialog class
-  for (wchar_t c : title) words.push_back(static_cast<WORD>(c));
-  words.push_back(0);
-  return words;
-}
 
 void SetCell(HWND list, int row, int column, const std::string& text) {
   std::wstring wide = WideText(text);
@@ -181,11 +165,7 @@ void TFormarchiv::CreateControls() {
       case form::Kind::List: made = MakeList(handle_, control, id); break;
       case form::Kind::RadioGroup:
         made = MakeChild(handle_, L"BUTTON", control.text, BS_GROUPBOX | WS_GROUP, id);
-        for (std::size_t i = 0; i < control.items.size(); ++i) {
-          const DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-          RGTypItems.push_back(MakeChild(handle_, L"BUTTON", control.items[i], style,
-                                         RadioItemId(static_cast<int>(i))));
-        }
+        RGTypItems = MakeRadioItems(handle_, control);
         break;
       case form::Kind::Button: {
         // "Transferdatei erstellen" is what Enter presses where no button has the focus.
@@ -292,19 +272,9 @@ void TFormarchiv::ShowNote(const std::string& text) {
   SetWindowTextW(LabelHinweis, Funcs::BoxLines(WideText(text)).c_str());
 }
 
-int TFormarchiv::ItemIndex() const {
-  for (std::size_t i = 0; i < RGTypItems.size(); ++i) {
-    if (SendMessageW(RGTypItems[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
-  }
-  return -1;
-}
+int TFormarchiv::ItemIndex() const { return CheckedItem(RGTypItems); }
 
-void TFormarchiv::SetItemIndex(int index) {
-  for (std::size_t i = 0; i < RGTypItems.size(); ++i) {
-    SendMessageW(RGTypItems[i], BM_SETCHECK,
-                 static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
-  }
-}
+void TFormarchiv::SetItemIndex(int index) { CheckItem(RGTypItems, index); }
 
 void TFormarchiv::EnableCreate(bool enabled) { EnableWindow(BtErstellen, enabled); }
 

@@ -8,6 +8,7 @@
 #include "form/formmain_form.h"
 #include "win32window/control_ids.h"
 #include "win32window/dpi.h"
+#include "win32window/form_controls.h"
 #include "win32window/formarchiv.h"
 
 namespace q470::win32 {
@@ -229,19 +230,9 @@ void TFormmain::EnableInputs(bool enabled) {
   if (enabled && IsWindow(focused) && IsWindowEnabled(focused)) SetFocus(focused);
 }
 
-int TFormmain::ItemIndex() const {
-  for (std::size_t i = 0; i < RG1Items.size(); ++i) {
-    if (SendMessageW(RG1Items[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
-  }
-  return -1;
-}
+int TFormmain::ItemIndex() const { return CheckedItem(RG1Items); }
 
-void TFormmain::SetItemIndex(int index) {
-  for (std::size_t i = 0; i < RG1Items.size(); ++i) {
-    SendMessageW(RG1Items[i], BM_SETCHECK,
-                 static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
-  }
-}
+void TFormmain::SetItemIndex(int index) { CheckItem(RG1Items, index); }
 
 // Where the window stands when it is not minimised.
 ScreenPoint TFormmain::Position() const {

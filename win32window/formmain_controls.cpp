@@ -34,13 +34,7 @@ void TFormmain::CreateControls() {
       }
       case form::Kind::RadioGroup:
         made = MakeChild(parent, L"BUTTON", control.text, BS_GROUPBOX | WS_GROUP, id);
-        for (std::size_t i = 0; i < control.items.size(); ++i) {
-          // Siblings of the frame, so that their clicks reach the form; the
-          // first opens the group that arrow keys move in.
-          const DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-          RG1Items.push_back(MakeChild(handle_, L"BUTTON", control.items[i], style,
-                                       RadioItemId(static_cast<int>(i))));
-        }
+        RG1Items = MakeRadioItems(handle_, control);
         break;
       case form::Kind::Panel:
         // A single-line border without bevel; the label inside paints itself.
