@@ -62,6 +62,7 @@ bool TFormmain::Show(int showCommand) {
   handle_ = CreateWindowExW(0, kFormClass, WideText(form.caption).c_str(), kFormStyle, form.left,
                             form.top, 0, 0, nullptr, nullptr, instance, this);
   if (handle_ == nullptr) return false;
+  GetWindowRect(handle_, &normalFrame_);
   FormCreate();
   logic_.FormShow();
   LayoutFrame();
@@ -150,6 +151,10 @@ LRESULT TFormmain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       LayoutControls(HIWORD(wParam));
       return 0;
     }
+    case WM_WINDOWPOSCHANGED:
+      // The default handling still sends WM_MOVE and WM_SIZE.
+      if (!IsIconic(handle_)) GetWindowRect(handle_, &normalFrame_);
+      break;
     case WM_HELP: OpenHandbook(); return TRUE;  // F1
     case WM_DEVICECHANGE:
       // A port came or went: a job waiting for the device looks again.
@@ -236,14 +241,8 @@ void TFormmain::SetItemIndex(int index) { CheckItem(RG1Items, index); }
 
 // Where the window stands when it is not minimised.
 ScreenPoint TFormmain::Position() const {
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  RECT frame{};
-  if (IsIconic(handle_) && GetWindowPlacement(handle_, &placement)) {
-    frame = placement.rcNormalPosition;
-  } else {
-    GetWindowRect(handle_, &frame);
-  }
+  RECT frame = normalFrame_;
+  if (!IsIconic(handle_)) GetWindowRect(handle_, &frame);
   return {frame.left, frame.top};
 }
 

@@ -95,6 +95,11 @@ class TFormmain : private FormmainFace {
   FormmainLogic logic_;
   HWND handle_ = nullptr;
   HWND focusedBeforeJob_ = nullptr;
+  // Where the frame last stood while not minimised, in screen coordinates:
+  // what a close while minimised stores. (GetWindowPlacement's
+  // rcNormalPosition is in workspace coordinates on Windows, which differ by
+  // a taskbar at the top or left, and in screen coordinates under Wine.)
+  RECT normalFrame_{};
   std::map<std::string_view, HWND> controls_;
   std::map<std::string_view, HFONT> fonts_;  // by control name; "" the window's
   int exitStatus_ = 0;
