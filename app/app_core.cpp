@@ -26,7 +26,12 @@ class JobScope {
 AppCore::AppCore(Host& h, PortFinder findPort, std::string programFolder)
     : host(h),
       DeviceWait(h),
-      Link(h, [this, find = std::move(findPort)] { return DeviceWait.Find(find); }),
+      Link(h,
+           [this, find = std::move(findPort)] {
+             PortLookup lookup = DeviceWait.Find(find);
+             if (!DeviceWait.WaitNote().empty()) Link.Note(DeviceWait.WaitNote());
+             return lookup;
+           }),
       ProgramFolder(std::move(programFolder)) {}
 
 std::optional<Outcome> AppCore::RunFetch(const std::string& fileName, FileType type,

@@ -40,10 +40,20 @@ PortWait::PortWait(Host& host, std::string deviceFolder)
 PortLookup PortWait::Find(const PortFinder& findPort) {
   const auto find = [&findPort] { return findPort ? findPort() : PortLookup{}; };
   stopped_ = false;
+  waitNote_.clear();
   PortLookup lookup = find();
   if (Limit.count() <= 0 || PresenceOfPort(lookup) == PortPresence::There) return lookup;
 
-  const Clock::time_point deadline = Clock::now() + Limit;
+  const Clock::time_point started = Clock::now();
+  const Clock::time_point deadline = started + Limit;
+  // Said in the trace however the wait ends.
+  const auto noteWait = [&](const char* end) {
+    const auto tenths =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count() / 100;
+    const std::string device = DeviceOf(lookup);
+    waitNote_ = "waited " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+                " s for " + (device.empty() ? std::string("the port") : device) + end;
+  };
   host_.SetWaitStatus(kWaitingForDevice);
   DeviceWatch watch;
   // When the wait ends without the port: at the deadline, or sooner once a
@@ -56,7 +66,10 @@ PortLookup PortWait::Find(const PortFinder& findPort) {
     lookup = find();
     const PortPresence presence = PresenceOfPort(lookup);
     const Clock::time_point now = Clock::now();
-    if (presence == PortPresence::There) return lookup;
+    if (presence == PortPresence::There) {
+      noteWait("");
+      return lookup;
+    }
     if (presence != PortPresence::NoAccess) {
       giveUp = deadline;
     } else if (giveUp == deadline) {
@@ -70,6 +83,9 @@ PortLookup PortWait::Find(const PortFinder& findPort) {
     } while (!stopped_ && !watch.Changed() && Clock::now() < lookAgain);
   }
   // The job goes on to the open, which shows why there is no port.
+  noteWait(stopped_                                           ? ", stopped"
+           : PresenceOfPort(lookup) == PortPresence::NoAccess ? ", which stayed closed to this user"
+                                                              : ", which did not appear");
   host_.SetStatus("Fehler");
   return lookup;
 }

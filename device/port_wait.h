@@ -34,11 +34,15 @@ class PortWait {
   PortLookup Find(const PortFinder& find);
   // Ends a wait under way as if its time had run out (the window closes).
   void Stop() { stopped_ = true; }
+  // A line for the trace about the last Find's wait ("waited 2.4 s for
+  // /dev/ttyUSB0"); empty when it found the port at once.
+  const std::string& WaitNote() const { return waitNote_; }
 
  private:
   Host& host_;
   std::string deviceFolder_;
   bool stopped_ = false;
+  std::string waitNote_;
 };
 
 // The device TSerial opens for `lookup`; empty when the lookup found none.

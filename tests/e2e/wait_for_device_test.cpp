@@ -114,7 +114,8 @@ class WaitForDevice : public ::testing::Test {
 };
 
 TEST_F(WaitForDevice, TheJobRunsOnceTheDeviceIsPluggedIn) {
-  StartWaiting({"/E3", Out()});
+  const fs::path trace = dir_ / "trace.txt";
+  StartWaiting({"--trace", trace.string(), "/E3", Out()});
   test::SimProcess device((kZivSession / "memory.txt").string(), {"--link", Port()});
   const int status = Finish();
   ASSERT_TRUE(WIFEXITED(status));
@@ -124,13 +125,20 @@ TEST_F(WaitForDevice, TheJobRunsOnceTheDeviceIsPluggedIn) {
   EXPECT_EQ(err_, "");
   EXPECT_EQ(test::ReadFile(Out()), test::ExpectedFile("ziv_E3/expected/mess.dat"));
   EXPECT_EQ(device.Log(), test::ReadLines(kZivSession / "commands.txt"));
+  // The trace says how long the job waited, before the port was opened.
+  const std::string traced = test::ReadFile(trace);
+  const std::size_t waited = traced.find("--  waited ");
+  ASSERT_NE(waited, std::string::npos) << traced;
+  EXPECT_NE(traced.find(" s for " + Port() + "\n", waited), std::string::npos) << traced;
+  EXPECT_LT(waited, traced.find("--  open " + Port())) << traced;
 }
 
 TEST_F(WaitForDevice, WithoutTheDeviceTheBoxAndStatusOfToday) {
   const std::vector<std::string> job = {"--port", Port(), "/E3", Out()};
   const test::ProgramResult today =
       test::RunProgram((dir_ / "program" / "quillon470-cli").string(), job);
-  std::vector<std::string> waiting = {"--wait", "1"};
+  const fs::path trace = dir_ / "trace.txt";
+  std::vector<std::string> waiting = {"--wait", "1", "--trace", trace.string()};
   waiting.insert(waiting.end(), job.begin(), job.end());
   const test::ProgramResult later =
       test::RunProgram((dir_ / "program" / "quillon470-cli").string(), waiting);
@@ -142,6 +150,9 @@ TEST_F(WaitForDevice, WithoutTheDeviceTheBoxAndStatusOfToday) {
   EXPECT_EQ(later.out, kWaitingLine + "Fehler\n");
   EXPECT_GE(later.seconds, 1.0);
   EXPECT_FALSE(fs::exists(Out()));
+  const std::string traced = test::ReadFile(trace);
+  EXPECT_NE(traced.find(" s for " + Port() + ", which did not appear\n"), std::string::npos)
+      << traced;
 }
 
 TEST_F(WaitForDevice, CtrlCWhileWaitingEndsAtOnceAndLeavesNothing) {
