@@ -18,6 +18,10 @@ inline int Scaled(int designPixels, UINT dpi) {
 // The outer rectangle of a window whose client area is `client`.
 RECT FrameForClient(RECT client, DWORD style, DWORD exStyle, UINT dpi);
 
+// Moves a window to the rectangle WM_DPICHANGED suggests (its lParam) and
+// gives the new DPI (its wParam); the caller lays its controls out for it.
+UINT TakeDpiChange(HWND window, WPARAM wParam, LPARAM lParam);
+
 // The font that message boxes use, at that DPI; the caller deletes it.
 HFONT CreateMessageFont(UINT dpi);
 

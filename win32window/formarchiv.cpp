@@ -88,14 +88,7 @@ INT_PTR TFormarchiv::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtrW(handle_, DWLP_MSGRESULT, result);
       return TRUE;
     }
-    case WM_DPICHANGED: {
-      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(handle_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      LayoutControls(HIWORD(wParam));
-      return TRUE;
-    }
+    case WM_DPICHANGED: LayoutControls(TakeDpiChange(handle_, wParam, lParam)); return TRUE;
     case WM_DESTROY: host_.Form = boxOwnerBefore_; return FALSE;
   }
   return FALSE;

@@ -143,14 +143,7 @@ LRESULT TFormmain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       break;
-    case WM_DPICHANGED: {
-      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(handle_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      LayoutControls(HIWORD(wParam));
-      return 0;
-    }
+    case WM_DPICHANGED: LayoutControls(TakeDpiChange(handle_, wParam, lParam)); return 0;
     case WM_WINDOWPOSCHANGED:
       // The default handling still sends WM_MOVE and WM_SIZE.
       if (!IsIconic(handle_)) GetWindowRect(handle_, &normalFrame_);
