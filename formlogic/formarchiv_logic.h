@@ -40,6 +40,10 @@ class FormarchivLogic {
   // ListAbrufe's choice changed.
   void ListAbrufeChange();
   void BtErstellenClick();
+  // A double-click on the chosen row makes its file, as the button does.
+  void ListAbrufeDblClick(int row) {
+    if (row >= 0 && row == face_.ChosenRow()) BtErstellenClick();
+  }
   void BtOrdnerClick();
   void BtSchliessenClick() { face_.Close(); }
 

@@ -70,19 +70,8 @@ void Layout(HWND dialog, DialogData& data) {
   MoveWindow(yes, noLeft - px(kButtonGap) - px(kButtonWidth), buttonTop, px(kButtonWidth),
              px(kButtonHeight), FALSE);
 
-  const auto style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
-  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
-  const RECT frame = FrameForClient(RECT{0, 0, clientWidth, clientHeight}, style, exStyle, dpi);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  RECT over{};
-  const HWND owner = GetWindow(dialog, GW_OWNER);
-  if (owner == nullptr || !GetWindowRect(owner, &over)) {
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
-  }
-  const int left = over.left + ((over.right - over.left) - width) / 2;
-  const int top = over.top + ((over.bottom - over.top) - height) / 2;
-  SetWindowPos(dialog, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SizeForClient(dialog, clientWidth, clientHeight, dpi);
+  CentreOverOwner(dialog);
   SetFocus(yes);
 }
 

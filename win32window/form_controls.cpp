@@ -87,6 +87,27 @@ void CheckItem(const std::vector<HWND>& items, int index) {
   }
 }
 
+void SizeForClient(HWND dialog, int clientWidth, int clientHeight, UINT dpi) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
+  const RECT frame = FrameForClient(RECT{0, 0, clientWidth, clientHeight}, style, exStyle, dpi);
+  SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CentreOverOwner(HWND dialog) {
+  RECT frame{};
+  GetWindowRect(dialog, &frame);
+  RECT over{};
+  const HWND owner = GetWindow(dialog, GW_OWNER);
+  if (owner == nullptr || !GetWindowRect(owner, &over)) {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
+  }
+  const int left = over.left + ((over.right - over.left) - (frame.right - frame.left)) / 2;
+  const int top = over.top + ((over.bottom - over.top) - (frame.bottom - frame.top)) / 2;
+  SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::vector<WORD> DialogTemplate(const std::wstring& title) {
   std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
   auto* head = reinterpret_cast<DLGTEMPLATE*>(words.data());

@@ -39,6 +39,12 @@ std::vector<HWND> MakeRadioItems(HWND form, const form::Control& control);
 int CheckedItem(const std::vector<HWND>& items);
 void CheckItem(const std::vector<HWND>& items, int index);
 
+// Gives a dialog the frame around a client area of that size at `dpi`,
+// where it stands.
+void SizeForClient(HWND dialog, int clientWidth, int clientHeight, UINT dpi);
+// Places a dialog centred over its owner (the work area when it has none).
+void CentreOverOwner(HWND dialog);
+
 // The frame of the program's modal dialogs.
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 

@@ -46,7 +46,6 @@ TFormarchiv::~TFormarchiv() {
 }
 
 void TFormarchiv::Show(HWND owner) {
-  owner_ = owner;
   const std::vector<WORD> dialogTemplate = DialogTemplate(WideText(form::Formarchiv().caption));
   DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                           reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), owner,
@@ -76,6 +75,7 @@ INT_PTR TFormarchiv::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       host_.Form = handle_;
       CreateControls();
       LayoutControls(WindowDpi(handle_));
+      CentreOverOwner(handle_);
       logic_.FormShow();
       SetFocus(ListAbrufe);
       return FALSE;  // the focus is set
@@ -124,7 +124,7 @@ bool TFormarchiv::HandleListNotify(const NMHDR& header, LPARAM lParam, LRESULT& 
     }
     case NM_DBLCLK: {
       const auto* activated = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
-      if (activated->iItem >= 0 && activated->iItem == ChosenRow()) logic_.BtErstellenClick();
+      logic_.ListAbrufeDblClick(activated->iItem);
       return false;
     }
     case NM_CUSTOMDRAW: {
@@ -135,8 +135,7 @@ bool TFormarchiv::HandleListNotify(const NMHDR& header, LPARAM lParam, LRESULT& 
       }
       if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
         const auto row = static_cast<std::size_t>(draw->nmcd.dwItemSpec);
-        if (row < choosable_.size() && !choosable_[row])
-          draw->clrText = GetSysColor(COLOR_GRAYTEXT);
+        if (!logic_.CanChoose(static_cast<int>(row))) draw->clrText = GetSysColor(COLOR_GRAYTEXT);
         result = CDRF_DODEFAULT;
         return true;
       }
@@ -182,7 +181,8 @@ void TFormarchiv::CreateControls() {
 }
 
 // Every place, size and font at `dpi`, then the frame around the designed
-// client area, centred over the main window.
+// client area where the dialog stands: it is centred over the main window
+// once, as it opens; after a DPI change it stays where Windows put it.
 void TFormarchiv::LayoutControls(UINT dpi) {
   const form::Form& form = form::Formarchiv();
   const HFONT font = MakeFont(form.font, dpi);
@@ -219,25 +219,12 @@ void TFormarchiv::LayoutControls(UINT dpi) {
   if (font_ != nullptr) DeleteObject(font_);  // the previous DPI's
   font_ = font;
 
-  const RECT frame =
-      FrameForClient(RECT{0, 0, Scaled(form.clientWidth, dpi), Scaled(form.clientHeight, dpi)},
-                     kDialogStyle, WS_EX_DLGMODALFRAME, dpi);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  RECT over{};
-  if (owner_ == nullptr || !GetWindowRect(owner_, &over)) {
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
-  }
-  SetWindowPos(handle_, nullptr, over.left + ((over.right - over.left) - width) / 2,
-               over.top + ((over.bottom - over.top) - height) / 2, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SizeForClient(handle_, Scaled(form.clientWidth, dpi), Scaled(form.clientHeight, dpi), dpi);
   InvalidateRect(handle_, nullptr, TRUE);
 }
 
 void TFormarchiv::SetRows(const std::vector<ArchiveListRow>& rows) {
   SendMessageW(ListAbrufe, LVM_DELETEALLITEMS, 0, 0);
-  choosable_.clear();
-  for (const ArchiveListRow& row : rows) choosable_.push_back(row.Choosable);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int index = static_cast<int>(i);
     SetCell(ListAbrufe, index, 0, rows[i].Zeitpunkt);

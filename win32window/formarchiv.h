@@ -62,12 +62,10 @@ class TFormarchiv : private FormarchivFace {
 
   FormarchivLogic logic_;
   WindowHost& host_;
-  HWND owner_ = nullptr;
   HWND handle_ = nullptr;
   HWND boxOwnerBefore_ = nullptr;
   std::map<std::string_view, HWND> controls_;
   HFONT font_ = nullptr;
-  std::vector<bool> choosable_;  // by row: a damaged image's is drawn grey
 };
 
 }  // namespace q470::win32

@@ -12,6 +12,13 @@ namespace q470 {
 
 namespace {
 
+// Where QSettings keeps the settings, without making a QSettings (which
+// reads the file).
+QString SettingsFile() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/Quillon470.conf");
+}
+
 QString Name(std::string_view name) {
   return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
@@ -53,12 +60,8 @@ class QSettingsGroup : public SettingsGroup {
 
 QString TFormStorage::Location() { return QSettingsGroup().FileName(); }
 
-// The name as QSettings would use it, without making a QSettings (which
-// reads the file).
 std::string TFormStorage::Place() const {
-  const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                       QStringLiteral("/Quillon470.conf");
-  return file.toStdString() + ", [" + kSettingsGroup + "]";
+  return SettingsFile().toStdString() + ", [" + kSettingsGroup + "]";
 }
 
 // A settings file reached through a link that the kernel's protected_symlinks
@@ -66,10 +69,7 @@ std::string TFormStorage::Place() const {
 // is neither read nor written: the window then starts as on a first run.
 // Checked before QSettings is made, as making it reads the file.
 std::unique_ptr<SettingsGroup> TFormStorage::OpenGroup(bool /*forWriting*/) const {
-  std::string path =
-      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                        QStringLiteral("/Quillon470.conf"))
-          .toStdString();
+  std::string path = QFile::encodeName(SettingsFile()).toStdString();
   if (!FollowProtectedLinks(path)) return nullptr;
   // A FIFO or a device under the settings' name would block the window's
   // start in QSettings' read: only a regular file, or none yet, is used.

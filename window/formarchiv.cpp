@@ -11,6 +11,7 @@
 #include "form/formarchiv_form.h"
 #include "window/file_name_edit.h"
 #include "window/form_controls.h"
+#include "window/funcs.h"
 #include "window/radio_group.h"
 #include "window/window_fonts.h"
 #include "window/window_host.h"
@@ -44,7 +45,7 @@ TFormarchiv::TFormarchiv(QWidget* parent, AppCore& app, const FormarchivSetup& s
   connect(ListAbrufe, &QTreeWidget::itemSelectionChanged, this,
           [this] { logic_.ListAbrufeChange(); });
   connect(ListAbrufe, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-    if (ListAbrufe->indexOfTopLevelItem(item) == ChosenRow()) logic_.BtErstellenClick();
+    logic_.ListAbrufeDblClick(ListAbrufe->indexOfTopLevelItem(item));
   });
   connect(BtErstellen, &QPushButton::clicked, this, [this] { logic_.BtErstellenClick(); });
   connect(BtOrdner, &QPushButton::clicked, this, [this] { logic_.BtOrdnerClick(); });
@@ -87,9 +88,8 @@ void TFormarchiv::ChooseRow(int row) {
   item->setSelected(true);
 }
 
-// Qt breaks a label's lines only at "\n"; the texts separate theirs with "\r".
 void TFormarchiv::ShowNote(const std::string& text) {
-  LabelHinweis->setText(UiText(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  LabelHinweis->setText(Funcs::DisplayLines(UiText(text)));
 }
 
 int TFormarchiv::ItemIndex() const { return RGTyp->ItemIndex(); }

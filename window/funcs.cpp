@@ -5,14 +5,13 @@
 
 namespace q470::Funcs {
 
-namespace {
-
-// Qt breaks lines only at "\n"; the texts separate theirs with "\r".
 QString DisplayLines(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
 }
+
+namespace {
 
 void PrepareBox(QMessageBox& box, QMessageBox::Icon icon, const QString& title,
                 const QString& text) {

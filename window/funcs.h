@@ -8,6 +8,9 @@ class QWidget;
 
 namespace q470::Funcs {
 
+// The text with its lines separated by "\n", the only break Qt knows.
+QString DisplayLines(QString text);
+
 // "Bestätigung", question icon, "&Ja" and "&Nein"; true only on "&Ja".
 bool Confirm(const QString& text, QWidget* parent = nullptr);
 // "Fehler", error icon, "OK".
