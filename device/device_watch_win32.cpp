@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "device/com_names.h"
 #include "device/device_watch.h"
 
 namespace q470 {
@@ -46,11 +47,6 @@ HKEY WatchFirstKey(const std::array<const char*, N>& keys, HANDLE event) {
   return nullptr;
 }
 
-bool StartsWithCom(const std::string& name) {
-  return name.size() > 3 && (name[0] == 'C' || name[0] == 'c') &&
-         (name[1] == 'O' || name[1] == 'o') && (name[2] == 'M' || name[2] == 'm');
-}
-
 }  // namespace
 
 const char kDeviceFolder[] = "";
@@ -61,8 +57,7 @@ const char kDeviceFolder[] = "";
 // of a driver that makes no such name (Wine's, which are links of its own)
 // is asked for without access, which reaches no device that is not there.
 PortPresence PresenceOf(const std::string& device) {
-  const std::string prefix = "\\\\.\\";
-  const std::string name = device.rfind(prefix, 0) == 0 ? device.substr(prefix.size()) : device;
+  const std::string name = WithoutDeviceNamespace(device);
   // Any other kind of device name: the open tells.
   if (!StartsWithCom(name)) return PortPresence::There;
   char target[512];
@@ -70,8 +65,9 @@ PortPresence PresenceOf(const std::string& device) {
       GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
     return PortPresence::There;
   }
-  const HANDLE port = CreateFileA((prefix + name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE port =
+      CreateFileA((kDeviceNamespace + name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
   if (port != INVALID_HANDLE_VALUE) {
     CloseHandle(port);
     return PortPresence::There;

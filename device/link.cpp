@@ -50,8 +50,7 @@ LinkOpening DeviceLink::OpenLink() {
   Serial.Baud = LineSpeed;
   Serial.NoErrorChar = true;
   failed_ = false;
-  const std::string device =
-      Serial.DevicePath.empty() ? TSerial::DeviceNameFor(Serial.Port) : Serial.DevicePath;
+  const std::string device = Serial.DeviceName();
   if (trace_ != nullptr) trace_->Note("open " + device);
 
   const OpenResult opened = Serial.Open();

@@ -1,24 +1,16 @@
 // The sentences that say why the port would not open.
 #include "device/open_failure.h"
 
+#include "device/com_names.h"
+
 namespace q470 {
-
-namespace {
-
-// "\\.\COM9" as the user knows it: "COM9".
-std::string ShownName(const std::string& device) {
-  const std::string deviceNamespace = "\\\\.\\";
-  return device.rfind(deviceNamespace, 0) == 0 ? device.substr(deviceNamespace.size()) : device;
-}
-
-}  // namespace
 
 std::string OpenFailureReason(OpenFailure failure, const std::string& device, PortSource source,
                               const std::optional<PortHolder>& holder) {
-  const std::string port = "Die Schnittstelle " + ShownName(device);
+  const std::string port = "Die Schnittstelle " + WithoutDeviceNamespace(device);
   switch (failure) {
     case OpenFailure::NoPermission:
-      return "Keine Berechtigung für die Schnittstelle " + ShownName(device) + ". " +
+      return "Keine Berechtigung für die Schnittstelle " + WithoutDeviceNamespace(device) + ". " +
              PermissionFix();
     case OpenFailure::Busy:
       if (!holder) return port + " ist von einem anderen Programm belegt.";
@@ -30,7 +22,7 @@ std::string OpenFailureReason(OpenFailure failure, const std::string& device, Po
         case PortSource::Variable:
           return port + " gibt es nicht (angegeben in der Umgebungsvariablen KT470_PORT).";
         case PortSource::Lookup:
-          return "Der USB-Adapter ist nicht angeschlossen (" + ShownName(device) +
+          return "Der USB-Adapter ist nicht angeschlossen (" + WithoutDeviceNamespace(device) +
                  " gibt es nicht).";
       }
       break;

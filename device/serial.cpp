@@ -11,8 +11,7 @@ OpenResult TSerial::Open() {
   if (openNotReady_) Close();                // never leak a port that refused its settings
 
   lineLost_ = false;
-  const serial_system::Opened opened =
-      serial_system::OpenDevice(*this, DevicePath.empty() ? DeviceNameFor(Port) : DevicePath);
+  const serial_system::Opened opened = serial_system::OpenDevice(*this, DeviceName());
   Handle = opened.Handle;
   if (Handle == 0) return {opened.Why, opened.Error};
   openNotReady_ = true;

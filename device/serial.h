@@ -95,6 +95,8 @@ class TSerial {
   int PollFd();
   // The device node that Open uses for `Port`.
   static std::string DeviceNameFor(std::int32_t port);
+  // The device Open opens: DevicePath, or else the node for Port.
+  std::string DeviceName() const { return DevicePath.empty() ? DeviceNameFor(Port) : DevicePath; }
   // The system's text for one of its error codes, for the trace.
   static std::string SystemErrorText(int code);
 

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "device/com_names.h"
 #include "device/byte_trace.h"
 #include "device/serial.h"
 #include "device/serial_system.h"
@@ -122,14 +123,9 @@ bool ApplyDcb(const TSerial& s) {
   return s.PlatformState()->Driver->SetCommState(AsHandle(s.Handle), &dcb) != 0;
 }
 
-bool StartsWithCom(const std::string& name) {
-  return name.size() > 3 && (name[0] == 'C' || name[0] == 'c') &&
-         (name[1] == 'O' || name[1] == 'o') && (name[2] == 'M' || name[2] == 'm');
-}
-
 // "COM12" as the user writes it only opens through the device namespace.
 std::string InDeviceNamespace(const std::string& name) {
-  return StartsWithCom(name) ? "\\\\.\\" + name : name;
+  return StartsWithCom(name) ? kDeviceNamespace + name : name;
 }
 
 // Why CreateFile refused the device `name` (as InDeviceNamespace gives it).
@@ -138,7 +134,7 @@ OpenFailure OpenFailureOf(DWORD error, const std::string& name) {
     case ERROR_ACCESS_DENIED:
       // A COM port is denied to everyone while another program has it open;
       // anything else is denied for want of permission.
-      return name.rfind("\\\\.\\", 0) == 0 && StartsWithCom(name.substr(4))
+      return name.rfind(kDeviceNamespace, 0) == 0 && StartsWithCom(name.substr(4))
                  ? OpenFailure::Busy
                  : OpenFailure::NoPermission;
     case ERROR_SHARING_VIOLATION:

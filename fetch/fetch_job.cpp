@@ -23,9 +23,9 @@ FetchTime LocalNow() {
 
 // What one reading of the device makes besides its requests.
 struct Reading {
-  FileType Type;           // whose lines it makes
-  RecordReading Records;   // how far it reads the records
-  ImageRecorder* Image;    // where every answer is recorded; none: nowhere
+  FileType Type;          // whose lines it makes
+  RecordReading Records;  // how far it reads the records
+  ImageRecorder* Image;   // where every answer is recorded; none: nowhere
   // What becomes of the ZIV identification; false stops the reading.
   std::function<bool(const Answer& zivIdent)> TakeZivIdent;
   // Where the device's newest image may give the records it holds; none:
@@ -88,7 +88,7 @@ Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
   Reading reading{type, RecordReading::UpToCount, image.get(), [&](const Answer& zivIdent) {
                     zivid = zividLocation();
                     return SaveLines(zivid.Path, {zivIdent.Text.empty() ? "Nicht vorhanden    "
-                                                                         : zivIdent.Text});
+                                                                        : zivIdent.Text});
                   }};
   // Only what is recorded can be taken from an image next time: without a
   // recorder the archive is not written, and nothing is taken from it.
@@ -107,10 +107,7 @@ Outcome FetchMeasurements(DeviceLink& device, Host& host, FileType type,
   if (!ReportReadEnd(failure, end) || failed) return failure.Result();
   // The device was read to the end: its image is kept before the file is
   // saved, and the file is saved even when the image could not be kept.
-  if (archive) {
-    const ImageKept kept = archive->KeepImage(image.get());
-    if (!kept.Kept) failure.ShowError("Schreibfehler " + kept.NotWritten, ExitStatus::FileError);
-  }
+  if (archive) KeepImageOrSay(*archive, image.get(), failure);
   SaveFetchedLines(failure, *state, fileName);
   return failure.Result();
 }
@@ -119,9 +116,9 @@ ReadEnd ReadDeviceImage(JobLink& link, Host& host, ImageRecorder& image) {
   // Only what the image needs: the lines of the smallest file type are made
   // along the way, no file from them.
   const auto state = std::make_unique<FetchState>();
-  return ReadDevice(link, host, *state,
-                    {FileType::Csv, RecordReading::UntilRefusal, &image,
-                     [](const Answer&) { return true; }});
+  return ReadDevice(
+      link, host, *state,
+      {FileType::Csv, RecordReading::UntilRefusal, &image, [](const Answer&) { return true; }});
 }
 
 }  // namespace q470

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/outcome.h"
 #include "export/device_image.h"
 #include "export/image_recorder.h"
 
@@ -32,5 +33,13 @@ class ImageArchive {
   virtual bool NewestImageOf(const std::string& identification, DeviceImage& image,
                              std::string& path) = 0;
 };
+
+// Keeps the image of a reading that went to the end; when it cannot be
+// kept, the job's "Schreibfehler <path>" box. True when it was kept.
+inline bool KeepImageOrSay(ImageArchive& archive, ImageRecorder* image, FirstFailure& failure) {
+  const ImageKept kept = archive.KeepImage(image);
+  if (!kept.Kept) failure.ShowError("Schreibfehler " + kept.NotWritten, ExitStatus::FileError);
+  return kept.Kept;
+}
 
 }  // namespace q470

@@ -132,20 +132,18 @@ class StoredData {
 }  // namespace
 
 ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, FileType type,
-                       const FetchClock& now, RecordReading reading,
-                       const RecordsKnown& known) {
+                       const FetchClock& now, RecordReading reading, const RecordsKnown& known) {
   return StoredData(request, host, state, type, reading, known).Read(now);
 }
 
+const char kReadingRefused[] = "KT470 verweigert das Lesen der Messdaten";
+
 bool ReportReadEnd(FirstFailure& failure, ReadEnd end) {
-  if (end == ReadEnd::CountsRefused) {
-    failure.ShowError("KT470 verweigert das Lesen der Messdaten", ExitStatus::DeviceRefused);
-  }
+  if (end == ReadEnd::CountsRefused) failure.ShowError(kReadingRefused, ExitStatus::DeviceRefused);
   return end == ReadEnd::Complete;
 }
 
-void SaveFetchedLines(FirstFailure& failure, const FetchState& state,
-                      const std::string& fileName) {
+void SaveFetchedLines(FirstFailure& failure, const FetchState& state, const std::string& fileName) {
   if (!HasText(fileName)) return;
   if (!SaveLineList(fileName, state.Lines)) {
     failure.ShowError("Schreibfehler " + fileName, ExitStatus::FileError);

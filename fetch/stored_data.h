@@ -38,9 +38,12 @@ using RecordsKnown = std::function<std::int32_t(std::int32_t count)>;
 
 // Reads into `state`, whose list is empty, the lines of a file of `type`.
 ReadEnd ReadStoredData(const Requester& request, Host& host, FetchState& state, FileType type,
-                       const FetchClock& now,
-                       RecordReading reading = RecordReading::UpToCount,
+                       const FetchClock& now, RecordReading reading = RecordReading::UpToCount,
                        const RecordsKnown& known = nullptr);
+
+// The box of a device that refuses to be read (its counts, or a record
+// that a backup needs).
+extern const char kReadingRefused[];
 
 // The closing words of a reading that ended as `end` ("KT470 verweigert ..."
 // for refused counts); true when the file may be saved.
@@ -48,7 +51,6 @@ bool ReportReadEnd(FirstFailure& failure, ReadEnd end);
 
 // Saves the fetched lines as `fileName` (nothing under a blank name);
 // "Schreibfehler" when that fails.
-void SaveFetchedLines(FirstFailure& failure, const FetchState& state,
-                      const std::string& fileName);
+void SaveFetchedLines(FirstFailure& failure, const FetchState& state, const std::string& fileName);
 
 }  // namespace q470

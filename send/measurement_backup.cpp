@@ -8,14 +8,13 @@
 #include "fetch/image_archive.h"
 #include "fetch/job_link.h"
 #include "fetch/kept_records.h"
+#include "fetch/stored_data.h"
 
 namespace q470 {
 
 namespace {
 
 enum class Check { Kept, NotKept, LinkFailed, CountsRefused };
-
-const char kNotRead[] = "KT470 verweigert das Lesen der Messdaten";
 
 // Whether the device's measurements are kept already, at the cost of a few
 // requests: by the newest image of this device when it holds every record
@@ -64,15 +63,11 @@ bool ReadAndKeepWholeDevice(JobLink& link, Host& host, FirstFailure& failure,
   // Without a recorder nothing is read: KeepImage says where the image
   // would have been.
   if (image && !ReportReadEnd(failure, ReadDeviceImage(link, host, *image))) return false;
-  const ImageKept kept = archive.KeepImage(image.get());
-  if (!kept.Kept) {
-    failure.ShowError("Schreibfehler " + kept.NotWritten, ExitStatus::FileError);
-    return false;
-  }
+  if (!KeepImageOrSay(archive, image.get(), failure)) return false;
   const std::optional<std::int32_t> counted = MeasurementCountIn(image->Head().Counts);
   const bool everyRecord = counted && image->RecordCount() >= static_cast<std::size_t>(*counted);
   if (!everyRecord || link.Device().UnaskedBytes() != unaskedBefore) {
-    failure.ShowError(kNotRead, ExitStatus::DeviceRefused);
+    failure.ShowError(kReadingRefused, ExitStatus::DeviceRefused);
     return false;
   }
   return true;
@@ -86,7 +81,7 @@ bool BackUpMeasurements(JobLink& link, Host& host, FirstFailure& failure, ImageA
     case Check::Kept: return true;
     case Check::LinkFailed: return false;
     case Check::CountsRefused:
-      failure.ShowError(kNotRead, ExitStatus::DeviceRefused);
+      failure.ShowError(kReadingRefused, ExitStatus::DeviceRefused);
       return false;
     case Check::NotKept: break;
   }

@@ -6,6 +6,7 @@
 #include "base/scan.h"
 #include "device/link.h"
 #include "fetch/job_link.h"
+#include "fetch/stored_data.h"
 #include "send/customer_file.h"
 #include "send/customer_record.h"
 #include "send/measurement_backup.h"
@@ -75,7 +76,7 @@ SendEnd WriteCustomers(JobLink& link, Host& host, FirstFailure& failure,
     // This unlock is for reading the counts and records.
     const SendEnd unlocked = Unlock(link, command::AccessCode());
     if (unlocked == SendEnd::Refused) {
-      failure.ShowError("KT470 verweigert das Lesen der Messdaten", ExitStatus::DeviceRefused);
+      failure.ShowError(kReadingRefused, ExitStatus::DeviceRefused);
     }
     if (unlocked != SendEnd::Done) return unlocked;
     if (!BackUpMeasurements(link, host, failure, *archive, identification.Text)) {
